@@ -144,7 +144,8 @@ void ReadWhen(const toml::table& table, Expectation& expectation) {
 
 Expectation ReadExpectation(const toml::table& table, int index) {
     RejectUnknownKeys(table,
-                      {"name", "at", "within", "during", "player_vehicle", "player_seat", "player_dead", "text",
+                      {"name", "at", "within", "during", "player_vehicle", "player_seat", "player_dead", "player_near",
+                       "player_near_max", "text",
                        "text_contains", "text_absent", "no_text", "vehicle_count", "train", "speed_min", "speed_max", "derailed",
                        "explosions_min", "explosions_max", "camera_shake", "bar_at", "bar_colour", "bar_fill_min",
                        "bar_fill_max", "no_bar_at", "cruise_min", "cruise_max", "player_distance_min",
@@ -156,6 +157,11 @@ Expectation ReadExpectation(const toml::table& table, int index) {
     expectation.playerVehicle = OptionalText(table, "player_vehicle");
     if (const auto seat = OptionalNumber(table, "player_seat")) expectation.playerSeat = static_cast<int>(*seat);
     expectation.playerDead = OptionalFlag(table, "player_dead");
+    if (const toml::node* near = table.get("player_near")) expectation.playerNear = Point(*near, "player_near");
+    expectation.playerNearMax = NumberOr(table, "player_near_max", expectation.playerNearMax);
+    if (table.get("player_near_max") != nullptr && !expectation.playerNear) {
+        Fail(table, "player_near_max needs the point it is about, player_near");
+    }
     expectation.text = OptionalText(table, "text");
     expectation.textContains = OptionalText(table, "text_contains");
     expectation.noText = OptionalFlag(table, "no_text");
@@ -202,7 +208,8 @@ Expectation ReadExpectation(const toml::table& table, int index) {
 }
 
 EventSpec ReadEvent(const toml::table& table) {
-    RejectUnknownKeys(table, {"at", "action", "train", "car", "door", "limit", "position", "speed", "heading"},
+    RejectUnknownKeys(table,
+                      {"at", "action", "train", "car", "door", "limit", "position", "speed", "heading", "respawn_after"},
                       "an event");
     EventSpec event;
     const toml::node* at = table.get("at");
@@ -218,11 +225,14 @@ EventSpec ReadEvent(const toml::table& table) {
     event.speed = NumberOr(table, "speed", 1.4);
     event.heading = NumberOr(table, "heading", 0.0);
     if (const toml::node* position = table.get("position")) event.position = Point(*position, "position", 1.0);
+    event.respawnAfter = OptionalNumber(table, "respawn_after");
 
     if (action == "train_vanishes") {
         event.kind = EventSpec::Kind::TrainVanishes;
     } else if (action == "player_dies") {
         event.kind = EventSpec::Kind::PlayerDies;
+    } else if (action == "player_arrested") {
+        event.kind = EventSpec::Kind::PlayerArrested;
     } else if (action == "engineer_dies") {
         event.kind = EventSpec::Kind::EngineerDies;
     } else if (action == "player_walks_to") {
@@ -233,8 +243,8 @@ EventSpec ReadEvent(const toml::table& table) {
         event.kind = EventSpec::Kind::BlockDoor;
     } else {
         Fail(*actionNode, "unknown action '" + action +
-                              "' (known: train_vanishes, player_dies, engineer_dies, player_walks_to, "
-                              "player_teleports, block_door)");
+                              "' (known: train_vanishes, player_dies, player_arrested, engineer_dies, "
+                              "player_walks_to, player_teleports, block_door)");
     }
     const bool needsTrain = event.kind == EventSpec::Kind::TrainVanishes ||
                             event.kind == EventSpec::Kind::EngineerDies || event.kind == EventSpec::Kind::BlockDoor;
@@ -242,6 +252,9 @@ EventSpec ReadEvent(const toml::table& table) {
     const bool needsPosition =
         event.kind == EventSpec::Kind::PlayerWalksTo || event.kind == EventSpec::Kind::PlayerTeleports;
     if (needsPosition && table.get("position") == nullptr) Fail(table, "action '" + action + "' needs a position");
+    if (event.respawnAfter && (event.kind != EventSpec::Kind::PlayerDies || !(*event.respawnAfter >= 0.0))) {
+        Fail(table, "respawn_after belongs to player_dies and is 0 or more seconds");
+    }
     return event;
 }
 
