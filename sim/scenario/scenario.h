@@ -129,6 +129,11 @@ struct Scenario {
     std::vector<Expectation> expectations;
 };
 
+// The kinds of table in a scenario file. Each accepts the keys of its table below and no
+// other; scenarios/README.md documents every one of them.
+enum class ScenarioTable { Scenario, FrameTimeOverride, Track, Train, Car, Player, Wall, Input, Event, Expectation };
+const std::vector<std::string>& AcceptedKeys(ScenarioTable table);
+
 // Reads a scenario from TOML text; `origin` names it in error messages. Throws
 // std::runtime_error with the line of the fault.
 Scenario ParseScenario(const std::string& text, const std::string& origin);
