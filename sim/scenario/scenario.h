@@ -43,7 +43,7 @@ struct InputSpec {
 };
 
 struct EventSpec {
-    enum class Kind { TrainVanishes, PlayerDies, EngineerDies, PlayerWalksTo, PlayerTeleports, BlockDoor };
+    enum class Kind { TrainVanishes, PlayerDies, EngineerDies, PlayerWalksTo, PlayerTeleports, BlockDoor, PlayerWalks };
     Kind kind = Kind::PlayerDies;
     double at = 0.0;
     std::string train;  // TrainVanishes, EngineerDies, BlockDoor
@@ -53,6 +53,10 @@ struct EventSpec {
     Vec3 position;      // PlayerWalksTo, PlayerTeleports
     double speed = 1.4; // PlayerWalksTo, m/s
     double heading = 0.0;
+    // PlayerWalks: from this event on, before every frame, the player is told to walk in
+    // this direction of the plane (zero: stand), running or not, as a play page does.
+    Vec3 direction;
+    bool run = false;
 };
 
 struct Expectation {

@@ -202,7 +202,7 @@ Expectation ReadExpectation(const toml::table& table, int index) {
 }
 
 EventSpec ReadEvent(const toml::table& table) {
-    RejectUnknownKeys(table, {"at", "action", "train", "car", "door", "limit", "position", "speed", "heading"},
+    RejectUnknownKeys(table, {"at", "action", "train", "car", "door", "limit", "position", "speed", "heading", "direction", "run"},
                       "an event");
     EventSpec event;
     const toml::node* at = table.get("at");
@@ -218,6 +218,8 @@ EventSpec ReadEvent(const toml::table& table) {
     event.speed = NumberOr(table, "speed", 1.4);
     event.heading = NumberOr(table, "heading", 0.0);
     if (const toml::node* position = table.get("position")) event.position = Point(*position, "position", 1.0);
+    if (const toml::node* direction = table.get("direction")) event.direction = Point(*direction, "direction");
+    event.run = OptionalFlag(table, "run").value_or(false);
 
     if (action == "train_vanishes") {
         event.kind = EventSpec::Kind::TrainVanishes;
@@ -231,10 +233,12 @@ EventSpec ReadEvent(const toml::table& table) {
         event.kind = EventSpec::Kind::PlayerTeleports;
     } else if (action == "block_door") {
         event.kind = EventSpec::Kind::BlockDoor;
+    } else if (action == "player_walks") {
+        event.kind = EventSpec::Kind::PlayerWalks;
     } else {
         Fail(*actionNode, "unknown action '" + action +
                               "' (known: train_vanishes, player_dies, engineer_dies, player_walks_to, "
-                              "player_teleports, block_door)");
+                              "player_teleports, block_door, player_walks)");
     }
     const bool needsTrain = event.kind == EventSpec::Kind::TrainVanishes ||
                             event.kind == EventSpec::Kind::EngineerDies || event.kind == EventSpec::Kind::BlockDoor;
@@ -242,6 +246,9 @@ EventSpec ReadEvent(const toml::table& table) {
     const bool needsPosition =
         event.kind == EventSpec::Kind::PlayerWalksTo || event.kind == EventSpec::Kind::PlayerTeleports;
     if (needsPosition && table.get("position") == nullptr) Fail(table, "action '" + action + "' needs a position");
+    if (event.kind == EventSpec::Kind::PlayerWalks && table.get("direction") == nullptr) {
+        Fail(table, "action 'player_walks' needs a direction, [x, y] ([0, 0] stands still)");
+    }
     return event;
 }
 
