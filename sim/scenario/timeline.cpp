@@ -88,7 +88,8 @@ std::size_t FreeVehicleCount(const World& world) {
 }  // namespace
 
 void Timeline::StatusLine(double time, const World& world) {
-    std::string status = "player " + PlaceWords(world);
+    const std::string place = PlaceWords(world);
+    std::string status = "player " + (place == "on foot" ? place : "in " + place);
     if (const Ped* player = world.FindPed(world.PlayerPed()); player != nullptr && player->vehicle == 0) {
         status += Format(" at (%.1f, %.1f)", player->position.x, player->position.y);
     }
