@@ -47,7 +47,12 @@ std::string Quoted(const std::string& text) {
     return result + "\"";
 }
 
-std::string PointText(const Vec3& point) { return "[" + Exact(point.x) + ", " + Exact(point.y) + ", " + Exact(point.z) + "]"; }
+std::string PointText(const Vec3& point) {
+    // Appended piece by piece: a literal + a temporary string trips GCC 12's -Wrestrict.
+    std::string text("[");
+    text.append(Exact(point.x)).append(", ").append(Exact(point.y)).append(", ").append(Exact(point.z)).append("]");
+    return text;
+}
 
 std::string CarText(const CarSpec& car) {
     std::string model;
@@ -128,7 +133,8 @@ void HandRecording::BeforeFrame(double frameStart, float frameTime, const std::s
 void HandRecording::AfterFrame(double, const World& world) {
     const std::uint64_t frame = frameStarts_.empty() ? 0 : frameStarts_.size() - 1;
     const Place place = PlaceOf(world);
-    const std::string placeText = place.vehicle + (place.seat ? ":" + std::to_string(*place.seat) : "");
+    std::string placeText = place.vehicle;
+    if (place.seat) placeText.append(":").append(std::to_string(*place.seat));
     if (placeText != place_) {
         if (place.vehicle == "none") {
             moments_.push_back({frame, "the player is on foot again", "player_vehicle = \"none\""});
