@@ -176,15 +176,27 @@ int RunPlayCommand(const PlayOptions& options) {
     StopSignals signals;
     std::optional<std::string> scenarioPath;
     if (options.scenario) scenarioPath = std::filesystem::absolute(*options.scenario).string();
+    // Named from the caller's folder, before the game folder becomes the current one.
+    std::optional<std::filesystem::path> recordPath, tracePath;
+    if (options.record) recordPath = std::filesystem::absolute(*options.record);
+    if (options.trace) tracePath = std::filesystem::absolute(*options.trace);
     GameFolder folder(options.gameDir);
     const int loaded = scenarioPath ? KsimLoadScenarioFile(scenarioPath->c_str(), ToStderr, nullptr)
                                     : KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr);
     if (loaded != 0) return 2;
-    std::optional<std::filesystem::path> recordPath;
-    if (options.record) recordPath = std::filesystem::absolute(*options.record);
+    if (recordPath) {
+        // Known before the ride, not after it: a ride that cannot be kept is not played.
+        std::error_code error;
+        const bool existed = std::filesystem::exists(*recordPath, error);
+        if (!std::ofstream(*recordPath, std::ios::binary | std::ios::app)) {
+            std::cerr << "kelvane-sim play: cannot write the recording " << options.record->string() << '\n';
+            return 2;
+        }
+        if (!existed) std::filesystem::remove(*recordPath, error);
+    }
     std::ofstream trace;
     if (options.trace) {
-        trace.open(std::filesystem::absolute(*options.trace), std::ios::binary);
+        trace.open(*tracePath, std::ios::binary);
         if (!trace) {
             std::cerr << "kelvane-sim play: cannot write the trace " << options.trace->string() << '\n';
             return 2;
