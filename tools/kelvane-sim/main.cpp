@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     playCommand->add_option("--port", play.port, "Port on 127.0.0.1 (default: a free one)")->check(CLI::Range(1, 65535));
     playCommand->add_option("--game-dir", play.gameDir, "Game folder to run in (default: a fresh temporary folder)");
+    playCommand->add_option("--record", play.record,
+                            "On stop, write the ride as a scenario file that kelvane-sim run replays frame for frame");
+    playCommand->add_option("--trace", play.trace, "Write one JSON line per frame into this file, as run --trace does");
 
     kelvane_sim::SoakOptions soak;
     CLI::App* soakCommand =
