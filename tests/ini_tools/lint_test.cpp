@@ -366,6 +366,20 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         EncodingCase{"Utf16BigEndian", [] { return Utf16(DefaultFile(), false); }, kelvane::TextEncoding::Utf16BigEndian,
                      "UTF-16 big-endian with a byte-order mark; the plug-in reads it as the same text", true},
+        EncodingCase{"Utf32LittleEndian",
+                     [] {
+                         std::string bytes = "\xFF\xFE" + std::string(2, '\0');
+                         for (const char c : DefaultFile()) bytes += std::string{c, '\0', '\0', '\0'};
+                         return bytes;
+                     },
+                     kelvane::TextEncoding::Utf16LittleEndian, "UTF-32 little-endian with a byte-order mark", false},
+        EncodingCase{"Utf32BigEndian",
+                     [] {
+                         std::string bytes = std::string(2, '\0') + "\xFE\xFF";
+                         for (const char c : DefaultFile()) bytes += std::string{'\0', '\0', '\0', c};
+                         return bytes;
+                     },
+                     kelvane::TextEncoding::Plain, "UTF-32", false},
         EncodingCase{"Utf16WithoutMark", [] { return Utf16(DefaultFile(), true, false); }, kelvane::TextEncoding::Plain,
                      "UTF-16 without a byte-order mark", false}),
     CaseName{});
@@ -411,6 +425,15 @@ TEST_F(Lint, TheJsonReportOfOddBytesParses) {
         EXPECT_EQ(document["encoding"]["name"], "plain");
         EXPECT_EQ(document["problems"], 1 + document["lines"].size() + document["missing"].size());
     }
+}
+
+TEST_F(Lint, TheSummaryShortensRunsOfLines) {
+    WriteFile("Kelvane.ini", DefaultFile() + "a\nb\nc\nd\n\ne\nf\n\ng\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunLintCommand("Kelvane.ini", false, out, err), 1);
+    EXPECT_TRUE(out.str().ends_with("\nKelvane.ini: 7 problems (lines 51 to 54, 56, 57, 59): the ride will not work "
+                                    "as this file means it\n"))
+        << out.str();
 }
 
 TEST_F(Lint, TheTextReportMarksEveryProblemAndCountsThemLast) {

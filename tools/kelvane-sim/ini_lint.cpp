@@ -191,6 +191,12 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// UTF-32: NUL in three bytes of four.
+bool LooksLikeUtf32(std::string_view text) {
+    const auto nuls = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\0'));
+    return text.size() >= 8 && nuls * 10 >= text.size() * 6;
+}
+
 // UTF-16 without a mark: a NUL in most even or most odd bytes.
 bool LooksLikeUtf16(std::string_view text) {
     std::size_t nuls[2] = {0, 0};
@@ -199,6 +205,9 @@ bool LooksLikeUtf16(std::string_view text) {
     return pairs >= 2 && std::max(nuls[0], nuls[1]) * 10 >= pairs * 7;
 }
 
+constexpr const char* Utf32Problem =
+    "UTF-32: the plug-in reads no setting from it; save the file as UTF-8, ANSI or Unicode (UTF-16)";
+
 void DescribeEncoding(LintReport& report, const kelvane::ConfigText& text) {
     report.encoding = text.encoding;
     switch (text.encoding) {
@@ -206,6 +215,12 @@ void DescribeEncoding(LintReport& report, const kelvane::ConfigText& text) {
             report.encodingText = "UTF-8 with a byte-order mark; the plug-in skips the mark";
             return;
         case kelvane::TextEncoding::Utf16LittleEndian:
+            // UTF-32's little-endian mark starts with UTF-16's: its text still has NULs between.
+            if (LooksLikeUtf16(text.text)) {
+                report.encodingText = "UTF-32 little-endian with a byte-order mark";
+                report.encodingProblem = Utf32Problem;
+                return;
+            }
             report.encodingText =
                 "UTF-16 little-endian with a byte-order mark (Notepad's \"Unicode\"); the plug-in reads it as the same text";
             return;
@@ -214,7 +229,10 @@ void DescribeEncoding(LintReport& report, const kelvane::ConfigText& text) {
             return;
         case kelvane::TextEncoding::Plain: break;
     }
-    if (LooksLikeUtf16(text.text)) {
+    if (LooksLikeUtf32(text.text)) {
+        report.encodingText = "UTF-32";
+        report.encodingProblem = Utf32Problem;
+    } else if (LooksLikeUtf16(text.text)) {
         report.encodingText = "UTF-16 without a byte-order mark";
         report.encodingProblem = "UTF-16 without a byte-order mark: the plug-in reads it byte by byte and finds no "
                                  "setting in it; save the file as UTF-8 or ANSI";

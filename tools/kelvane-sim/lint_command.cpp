@@ -27,6 +27,23 @@ constexpr const char* ProblemMarker = "PROBLEM: ";
 
 bool HasProblem(const LintedLine& line) { return line.read.kind != LineKind::Setting || !line.problems.empty(); }
 
+// "lines 2 to 51, 53": runs of neighbouring lines shortened, as a long report has many.
+std::string LineRanges(const std::vector<int>& numbers) {
+    std::string text = numbers.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+        text += (i == 0 ? "" : ", ") + std::to_string(numbers[i]);
+        if (last >= i + 2) {
+            text += " to " + std::to_string(numbers[last]);
+        } else if (last == i + 1) {
+            text += ", " + std::to_string(numbers[last]);
+        }
+        i = last + 1;
+    }
+    return text;
+}
+
 std::string SettingMessage(const LintedLine& line) {
     std::string text = "sets " + line.read.key + " to " + line.storedText;
     for (const std::string& problem : line.problems) text += "; " + problem;
@@ -75,7 +92,7 @@ std::string ProblemPlaces(const LintReport& report) {
     for (const LintedLine& line : report.lines) {
         if (HasProblem(line)) lines.push_back(line.number);
     }
-    if (!lines.empty()) places.push_back(LineList(lines));
+    if (!lines.empty()) places.push_back(LineRanges(lines));
     if (!report.missing.empty()) {
         places.push_back(std::to_string(report.missing.size()) + (report.missing.size() == 1 ? " missing key" : " missing keys"));
     }
