@@ -110,6 +110,8 @@ void RunBoardingScan(CabState& state) {
     if (!IS_CONTROL_JUST_PRESSED(ControlGroup, EnterControl)) return;
     const Ped player = PLAYER_PED_ID();
     if (IS_PED_IN_ANY_VEHICLE(player, true)) return;
+    // A dead player boards nothing, nor does the hold carry them in once respawned.
+    if (IS_ENTITY_DEAD(player)) return;
     const Vehicle train = FindNearbyTrain(state, player);
     if (train == 0) return;
 
@@ -136,13 +138,19 @@ void RunBoardingScan(CabState& state) {
             state.train = 0;
             return;
         }
-        TASK_LEAVE_ANY_VEHICLE(player, using_, -1);
+        // Leave at once: the second argument is a delay in milliseconds.
+        TASK_LEAVE_ANY_VEHICLE(player, 0, -1);
     }
     state.phase = CabPhase::Boarding;
     state.enterHoldTime = 0.0f;
 }
 
 void RunBoardingHold(CabState& state) {
+    // A player who died while holding the key is never seated.
+    if (IS_ENTITY_DEAD(PLAYER_PED_ID())) {
+        state.phase = CabPhase::OnFoot;
+        return;
+    }
     if (IS_CONTROL_PRESSED(ControlGroup, EnterControl)) {
         state.enterHoldTime += GET_FRAME_TIME();
         if (state.enterHoldTime >= settings.Trains.EnterDelay) {
