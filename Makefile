@@ -46,17 +46,22 @@ sanitize:
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-# Fuzzes the configuration reader for FUZZ_SECONDS (default 600). The corpus grows in
-# build/sanitize/fuzz/corpus from the seeds in tests/fuzz/seeds; findings land in
-# build/sanitize/fuzz/ as crash-* files (replay one: config_fuzzer FILE).
+# Fuzzes each target in FUZZ_TARGETS for FUZZ_SECONDS (default 600) in turn. A target's
+# corpus grows in build/sanitize/fuzz/TARGET/corpus from its seeds in tests/fuzz/seeds/TARGET;
+# findings land in build/sanitize/fuzz/TARGET/ as crash-* files (replay one: TARGET FILE).
 FUZZ_SECONDS ?= 600
+FUZZ_TARGETS = config_fuzzer ini_line_fuzzer
 fuzz:
 	scripts/setup linux sanitize
 	cmake --preset sanitize
-	cmake --build --preset sanitize --target config_fuzzer
-	mkdir -p build/sanitize/fuzz/corpus
-	build/sanitize/tests/fuzz/config_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(CURDIR)/build/sanitize/fuzz/ $(CURDIR)/build/sanitize/fuzz/corpus $(CURDIR)/tests/fuzz/seeds
+	cmake --build --preset sanitize --target $(FUZZ_TARGETS)
+	@set -e; for target in $(FUZZ_TARGETS); do \
+	    mkdir -p build/sanitize/fuzz/$$target/corpus; \
+	    echo "make fuzz: $$target for $(FUZZ_SECONDS) s"; \
+	    build/sanitize/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        -artifact_prefix=$(CURDIR)/build/sanitize/fuzz/$$target/ \
+	        $(CURDIR)/build/sanitize/fuzz/$$target/corpus $(CURDIR)/tests/fuzz/seeds/$$target; \
+	done
 
 clean:
 	rm -rf build

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "config/config_line.h"
+#include "config/config_text.h"
 #include "config/int_conversion.h"
 #include "config/settings.h"
 
@@ -14,31 +14,59 @@ namespace {
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-void ReadSettingIn(const std::filesystem::path& file, std::string_view key, float& value) {
-    std::ifstream in(file);
-    if (!in.is_open()) return;
-    std::string line;
-    while (std::getline(in, line)) {
-        const ConfigLine read = ReadConfigLine(line);
+void ReadSettingInText(std::string_view text, std::string_view key, float& value) {
+    ForEachConfigLine(text, [&](std::string_view line) {
+        // Only a line that starts with the key after its blanks can set it: the others
+        // need no closer look.
+        std::size_t start = 0;
+        while (start < line.size() && IsBlank(line[start])) ++start;
+        if (line.substr(start, key.size()) != key) return;
+        const ConfigLine read = ReadConfigLine(std::string(line));
         if (read.kind == LineKind::Setting && read.key == key) value = read.value;
+    });
+}
+
+// Where the loader reads from: the file, opened afresh for every key, or a text.
+struct FromFile {
+    const std::filesystem::path& file;
+    void operator()(std::string_view key, float& value) const {
+        const std::optional<ConfigText> text = ReadConfigText(file);
+        if (text) ReadSettingInText(text->text, key, value);
     }
-}
+};
 
-void LoadFlag(const std::filesystem::path& file, std::string_view key, bool& flag) {
-    float value = flag ? 1.0f : 0.0f;
-    ReadSettingIn(file, key, value);
-    flag = FlagFromNumber(value);
-}
+struct FromText {
+    std::string_view text;
+    void operator()(std::string_view key, float& value) const { ReadSettingInText(text, key, value); }
+};
 
-void LoadInteger(const std::filesystem::path& file, std::string_view key, int& integer) {
-    float value = static_cast<float>(integer);
-    ReadSettingIn(file, key, value);
-    integer = TruncateToInt(value);
-}
-
-void LoadFraction(const std::filesystem::path& file, std::string_view key, float& fraction) {
-    ReadSettingIn(file, key, fraction);
-    fraction = FractionFromNumber(fraction);
+template <typename Read>
+void LoadEachSetting(const Read& read) {
+    for (const SettingField& field : SettingFields) {
+        switch (field.rule) {
+            case LoadRule::Flag: {
+                bool& flag = *std::get<bool*>(field.value);
+                float value = flag ? 1.0f : 0.0f;
+                read(field.key, value);
+                flag = FlagFromNumber(value);
+                break;
+            }
+            case LoadRule::Integer: {
+                int& integer = *std::get<int*>(field.value);
+                float value = static_cast<float>(integer);
+                read(field.key, value);
+                integer = TruncateToInt(value);
+                break;
+            }
+            case LoadRule::Number: read(field.key, *std::get<float*>(field.value)); break;
+            case LoadRule::Fraction: {
+                float& fraction = *std::get<float*>(field.value);
+                read(field.key, fraction);
+                fraction = FractionFromNumber(fraction);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -52,18 +80,11 @@ bool FlagFromNumber(float number) { return number == 1.0f; }
 
 float FractionFromNumber(float number) { return std::clamp(number, 0.0f, 1.0f); }
 
-void ReadSetting(std::string_view key, float& value) { ReadSettingIn(ConfigFileName, key, value); }
+void ReadSetting(std::string_view key, float& value) { FromFile{ConfigFileName}(key, value); }
 
-void LoadSettingsFrom(const std::filesystem::path& file) {
-    for (const SettingField& field : SettingFields) {
-        switch (field.rule) {
-            case LoadRule::Flag: LoadFlag(file, field.key, *std::get<bool*>(field.value)); break;
-            case LoadRule::Integer: LoadInteger(file, field.key, *std::get<int*>(field.value)); break;
-            case LoadRule::Number: ReadSettingIn(file, field.key, *std::get<float*>(field.value)); break;
-            case LoadRule::Fraction: LoadFraction(file, field.key, *std::get<float*>(field.value)); break;
-        }
-    }
-}
+void LoadSettingsFrom(const std::filesystem::path& file) { LoadEachSetting(FromFile{file}); }
+
+void LoadSettingsFromText(std::string_view text) { LoadEachSetting(FromText{text}); }
 
 void LoadSettings() { LoadSettingsFrom(ConfigFileName); }
 

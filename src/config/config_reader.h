@@ -13,7 +13,12 @@ void LoadSettings();
 // LoadSettings from another file; kelvane-sim reads a player's file wherever it is.
 void LoadSettingsFrom(const std::filesystem::path& file);
 
-// Overwrites value with the number of the last line of Kelvane.ini that sets the key to
+// LoadSettings over a text already read (see config_text.h), line by line as from the
+// file; the file loader does the same after reading the file.
+void LoadSettingsFromText(std::string_view text);
+
+// Overwrites value with the number of the last line of Kelvane.ini (in any encoding that
+// config_text.h reads) that sets the key to
 // a valid number; otherwise leaves it as it is.
 void ReadSetting(std::string_view key, float& value);
 

@@ -109,16 +109,20 @@ protected:
 TEST_F(CabActions, ASecondSeatChangeWithinThreeSecondsIsIgnored) {
     Board({Freight, "Train.Seat = 0\n"});  // the player drives from seat -1; seat 0 is free
     ASSERT_EQ(Player().seat, sim::DriverSeat);
-    Tap(SeatLeftControl);
+    Tap(SeatLeftControl);  // the change starts at the release, frame 0 of the cooldown
+    ASSERT_EQ(CallsInLastFrame(sim::native::TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT), 1);
     frames.Frames(60);  // the shuffle takes the game a moment
     ASSERT_EQ(Player().seat, sim::PassengerSeat);
 
+    // Released in frame 168: 2.8 s after the first change.
+    frames.Frames(106);
     Tap(SeatRightControl);
-    frames.Frames(60);
-    EXPECT_EQ(Player().seat, sim::PassengerSeat) << "about two seconds after the first change";
+    EXPECT_EQ(CallsInLastFrame(sim::native::TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT), 0) << "2.8 s after the first change";
 
-    frames.Frames(60);  // past the three seconds
+    // Released in frame 192: 3.2 s after the first change.
+    frames.Frames(22);
     Tap(SeatRightControl);
+    EXPECT_EQ(CallsInLastFrame(sim::native::TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT), 1) << "3.2 s after the first change";
     frames.Frames(60);
     EXPECT_EQ(Player().seat, sim::DriverSeat);
 }

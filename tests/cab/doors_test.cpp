@@ -242,6 +242,38 @@ TEST_F(Doors, ABlockedDoorStopsTheMovementAtOnce) {
     EXPECT_EQ(Door(lead, 1), 0.31f);
 }
 
+// At 144 frames a second a freight door moves 1.2 / 144 = 0.0083 a frame, less than a
+// loose tolerance such as 0.01 would let pass: only a tight one (0.001) sees the door
+// that stopped short, in the very next frame.
+TEST_F(Doors, AtOneHundredFortyFourFramesASecondABlockedDoorStopsTheMovementAtOnce) {
+    constexpr float FastFrame = 1.0f / 144.0f;
+    Board(Freight);
+    // Between the commands 37 (0.3083) and 38 (0.3167): the door stops 0.0067 short.
+    frames.world().BlockDoor(lead, 1, 0.31f);
+    frames.Frame({DoorsControl}, FastFrame);
+    float lastCommand = CommandedRatio(Freight);
+    while (lastCommand <= 0.31f) {
+        frames.Frame({}, FastFrame);
+        lastCommand = CommandedRatio(Freight);
+    }
+    ASSERT_GT(lastCommand - 0.31f, 0.001f);
+    ASSERT_LT(lastCommand - 0.31f, 0.0083f);
+    frames.Frame({}, FastFrame);
+    EXPECT_EQ(frames.state.doorMotion, 0);
+    EXPECT_TRUE(Commands().empty());
+}
+
+// A door a little behind, within the tolerance, is still following.
+TEST_F(Doors, ADoorLessThanAThousandthBehindKeepsMoving) {
+    Board(Freight);
+    PressDoorsKey();
+    frames.Frames(5);
+    frames.world().SetDoorRatio(lead, 1, frames.state.doorRatio - 0.0009f);
+    frames.Frame();
+    EXPECT_EQ(frames.state.doorMotion, 1);
+    EXPECT_FALSE(Commands().empty());
+}
+
 TEST_F(Doors, ADoorMovedByTheGameStopsTheMovement) {
     Board(Tram);
     PressDoorsKey();

@@ -1,10 +1,13 @@
 // libFuzzer over the configuration path of the plug-in's start-up: arbitrary bytes as
 // Kelvane.ini in a private folder, then the default-file writer and the loader, as the
-// script main runs them. A finding is a crash or a sanitizer report, a setting that the
-// loader leaves non-finite or a fraction outside 0..1, or an existing file that the
-// writer changed.
+// script main runs them, and kelvane-sim lint over the same file. A finding is a crash or
+// a sanitizer report, a setting that the loader leaves non-finite or a fraction outside
+// 0..1, an existing file that the writer changed, or a lint report that is not valid
+// UTF-8, shows a control character raw, or (with --json) does not parse.
 
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,6 +24,8 @@
 #include "config/config_reader.h"
 #include "config/default_config_writer.h"
 #include "config/settings.h"
+#include "commands.h"
+#include "ini_lint.h"
 
 namespace {
 
@@ -68,6 +74,24 @@ void CheckLoadedSettings() {
     }
 }
 
+// One report per input, text or JSON by the input's first byte, so that the loader's
+// share of the time stays large.
+void CheckLint(bool json) {
+    {
+        std::ostringstream out, err;
+        const int status = kelvane_sim::RunLintCommand(kelvane::ConfigFileName, json, out, err);
+        if (status != 0 && status != 1) Finding("lint could not read the file it was given");
+        const std::string report = out.str();
+        if (!kelvane_sim::IsUtf8(report)) Finding("a lint report that is not UTF-8");
+        for (const char c : report) {
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) {
+                Finding("a lint report with a raw control character");
+            }
+        }
+        if (json && !nlohmann::json::accept(report)) Finding("a lint report in JSON that does not parse");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -94,5 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (ReadBytes(kelvane::ConfigFileName) != content) Finding("the writer changed the existing Kelvane.ini");
     CheckLoadedSettings();
+    CheckLint(size > 0 && (data[0] & 1) != 0);
     return 0;
 }

@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Speeds, DeadBand,
                          // 10 m/s shows 22 mph (36 km/h).
                          testing::Values(DeadBandCase{"TenPointTwoUnchanged", 10.2f, false, "22 mph (36 km/h)"},
                                          DeadBandCase{"TenPointThreeUpdates", 10.3f, true, "23 mph (37 km/h)"},
+                                         // A quarter beyond: inside a wider band, outside the fifth.
+                                         DeadBandCase{"TenPointTwoFiveUpdates", 10.25f, true, "22 mph (36 km/h)"},
+                                         DeadBandCase{"NinePointSevenFiveUpdates", 9.75f, true, "21 mph (35 km/h)"},
                                          DeadBandCase{"NinePointEightUnchanged", 9.8f, false, "22 mph (36 km/h)"},
                                          DeadBandCase{"NinePointSevenUpdates", 9.7f, true, "21 mph (34 km/h)"},
                                          DeadBandCase{"BackwardsUpdates", -10.0f, true, "22 mph (36 km/h)"}),

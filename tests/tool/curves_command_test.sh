@@ -13,7 +13,8 @@ says() { grep -qE -- "$1" out; }
 # Without a file the plug-in runs on its defaults, and so do the curves.
 "$tool" curves >out 2>err
 check "without a Kelvane.ini: exit 0" test $? -eq 0
-check "without a Kelvane.ini it says so" grep -q "cannot read Kelvane.ini; the plug-in would run on its defaults" err
+check "without a Kelvane.ini it says so" grep -q "cannot read Kelvane.ini: no such file; without a Kelvane.ini in the game folder the plug-in writes the default file there at the game's start and runs on its defaults" err
+check "without a Kelvane.ini: what to do" grep -q "; what to do: check the name and the folder" err
 check "without a Kelvane.ini no file is written" test ! -e Kelvane.ini
 check "the columns are the two train types" says "^Kelvane.ini, at 60 frames per second +freight train +tram"
 check "times and distances to 90 % of the top speed" says "^throttle from rest to 90 % of the forward top speed +[0-9.]+ s, [0-9]+ m +[0-9.]+ s, [0-9]+ m"

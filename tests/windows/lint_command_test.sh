@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # kelvane-sim.exe lint under wine gives the Linux tool's report, text and JSON, with the
-# same exit codes, for the file the Windows build writes (CR LF) and for a faulty one;
+# same exit codes, for the file the Windows build writes (CR LF), for a faulty one and for
+# files in UTF-16;
 # curves --out says that the Linux tool makes the picture, and play that it runs there only.
 # Usage: lint_command_test.sh WINDOWS_BUILD_DIR LINUX_KELVANE_SIM
 set -uo pipefail
@@ -36,6 +37,16 @@ printf 'train.speedforward = 30\nDisplay.Position = 1\nTrain.SpeedForward = 45\n
 check "a faulty file: the Linux report" same_report faulty.ini
 check "a faulty file: the Linux JSON" same_report faulty.ini --json
 check "a missing file: the same status" same_report no-such.ini
+
+# Encodings that Windows editors write, and one that the plug-in cannot read.
+iconv -f UTF-8 -t UTF-16 faulty.ini >faulty-utf16.ini
+{ printf '\xFE\xFF'; iconv -f UTF-8 -t UTF-16BE fresh/Kelvane.ini; } >fresh-utf16be.ini
+iconv -f UTF-8 -t UTF-16LE fresh/Kelvane.ini >fresh-utf16-no-mark.ini
+check "UTF-16 with a mark: the Linux report" same_report faulty-utf16.ini
+check "UTF-16 with a mark: the Linux JSON" same_report faulty-utf16.ini --json
+check "UTF-16 big-endian: the Linux report" same_report fresh-utf16be.ini
+check "UTF-16 without a mark: the Linux report" same_report fresh-utf16-no-mark.ini
+check "UTF-16 without a mark: the Linux JSON" same_report fresh-utf16-no-mark.ini --json
 
 windows curves --out pictures >curves.out 2>&1
 check "curves --out: exit 2" test $? -eq 2

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "config/config_reader.h"
 #include "config/settings.h"
+#include "config_file_state.h"
 #include "curves.h"
 #include "curves_picture.h"
 
@@ -100,18 +101,22 @@ void PrintTable(std::ostream& out, const fs::path& file, const std::vector<TypeC
 
 int RunCurvesCommand(const fs::path& file, const std::optional<fs::path>& outDir, std::ostream& out,
                      std::ostream& err) {
-    // The plug-in's start: a file that exists is read over an all-zero record; without a
-    // readable file the plug-in runs on its defaults.
+    // The plug-in's start: what it can open it reads over an all-zero record (on Linux a
+    // folder opens and gives no line); otherwise it runs on its defaults.
     const kelvane::Settings saved = kelvane::settings;
     kelvane::settings = {};
-    std::error_code error;
-    std::string source = fs::absolute(file, error).string();
-    if (fs::is_regular_file(file, error) && std::ifstream(file).is_open()) {
+    if (std::ifstream(file).is_open()) {
         kelvane::LoadSettingsFrom(file);
     } else {
-        source = "the defaults (" + file.string() + " cannot be read)";
-        err << "kelvane-sim: cannot read " << file.string() << "; the plug-in would run on its defaults, shown here\n";
         kelvane::ApplyDefaults();
+    }
+    const ConfigFileState state = InspectConfigFile(file);
+    std::error_code error;
+    std::string source = fs::absolute(file, error).string();
+    if (state.kind != ConfigFileKind::Readable) {
+        err << "kelvane-sim: cannot read " << file.string() << ": " << state.why << "; " << state.pluginDoes
+            << "; the table shows that; what to do: " << state.toDo << '\n';
+        source = file.string() + " (" + state.why + "), as the plug-in would run then";
     }
     const std::vector<TypeCurves> curves = {ComputeCurves(kelvane::Freight), ComputeCurves(kelvane::Tram)};
     kelvane::settings = saved;

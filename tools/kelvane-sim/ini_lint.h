@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "config/config_line.h"
+#include "config/config_text.h"
 
 namespace kelvane_sim {
 
@@ -23,6 +25,10 @@ struct LintedLine {
     bool caseDiffers = false;        // NotAKey: probableKey differs only in case
     int overriddenBy = 0;            // Setting: a later line that sets the key again
     std::vector<int> overrides;      // Setting: earlier lines of the key that this one beats
+    std::string section;             // the section header it stands under, without brackets; empty before any
+    // Why the ride will not work as this line means it: a skipped line, a comma
+    // decimal, a value that breaks the ride, a key under another key's section.
+    std::vector<std::string> problems;
 };
 
 struct MissingKey {
@@ -34,16 +40,22 @@ struct MissingKey {
 
 struct LintReport {
     std::filesystem::path file;
+    kelvane::TextEncoding encoding = kelvane::TextEncoding::Plain;
+    std::string encodingText;     // the encoding seen, and what the reader does with it
+    std::string encodingProblem;  // an encoding the reader cannot read, or empty
     std::vector<LintedLine> lines;  // every line but blank lines, comments and section headers
     std::vector<MissingKey> missing;
     // The 25 settings after a fresh start with this file, as "Key" and value text.
     std::vector<std::pair<std::string, std::string>> settings;
 
-    // Every line that looks like a setting sets one, and no key is missing.
+    // Every line that looks like a setting sets one without a problem, no key is
+    // missing and the reader can read the encoding.
     bool Clean() const;
+    // The problems: those of the lines, one per missing key, the encoding's.
+    std::size_t ProblemCount() const;
 };
 
-// The report on a file; nothing when the file cannot be read.
+// The report on a file; nothing when the file cannot be read (InspectConfigFile says why).
 std::optional<LintReport> LintConfigFile(const std::filesystem::path& file);
 
 // The key probably meant by a text that is no key: a key that differs only in case, or
@@ -52,5 +64,12 @@ std::string ProbableKey(const std::string& text);
 
 // Why the reader skips a line of this kind, in a few words ("not a number").
 std::string SkipReason(kelvane::LineKind kind);
+
+// A text from the file as it may be shown: control characters and bytes that are no
+// UTF-8 as \xNN escapes (TAB as \t), everything else as it stands.
+std::string Printable(std::string_view text);
+
+// The text is valid UTF-8 (ASCII is).
+bool IsUtf8(std::string_view text);
 
 }  // namespace kelvane_sim
