@@ -6,8 +6,13 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <stdexcept>
 
+// The TOML library's debug checks stop the process on some malformed files (a comment
+// after a comma in a multi-line array, ...) where its release build goes on to report the
+// error, as the tool does; every build reads such files as the release build does.
+#define TOML_ASSERT(expr) static_assert(true)
 #include <toml++/toml.h>
 
 #include "scenario/scenario.h"
@@ -65,6 +70,7 @@ constexpr Range Heading{-360.0, 360.0};
 constexpr Range Ratio{0.0, 1.0};
 constexpr Range ScreenLine{-1.0, 2.0};
 constexpr Range Index{0.0, 99.0, false, true};
+constexpr Range Door{0.0, DoorCount - 1.0, false, true};
 constexpr Range Seat{-2.0, 15.0, false, true};
 constexpr Range Count{0.0, MaxCount, false, true};
 constexpr Range ControlNumber{0.0, 1000.0, false, true};
@@ -287,7 +293,7 @@ Expectation ReadExpectation(const toml::table& table, int index) {
     expectation.playerDistanceMax = OptionalNumber(table, "player_distance_max", Metres);
     expectation.fullBeam = OptionalFlag(table, "full_beam");
     expectation.car = OptionalWhole(table, "car", Index).value_or(0);
-    expectation.door = OptionalWhole(table, "door", Index).value_or(0);
+    expectation.door = OptionalWhole(table, "door", Door).value_or(0);
     expectation.doorMin = OptionalNumber(table, "door_min", Ratio);
     expectation.doorMax = OptionalNumber(table, "door_max", Ratio);
     const bool aboutATrain = expectation.cruiseMin || expectation.cruiseMax || expectation.playerDistanceMin ||
@@ -318,7 +324,7 @@ EventSpec ReadEvent(const toml::table& table) {
     const std::string action = Text(*actionNode, "action");
     event.train = OptionalText(table, "train").value_or("");
     event.car = OptionalWhole(table, "car", Index).value_or(0);
-    event.door = OptionalWhole(table, "door", Index).value_or(0);
+    event.door = OptionalWhole(table, "door", Door).value_or(0);
     event.limit = static_cast<float>(NumberOr(table, "limit", Ratio, 0.0));
     event.speed = NumberOr(table, "speed", WalkingSpeed, 1.4);
     event.heading = NumberOr(table, "heading", Heading, 0.0);
@@ -350,6 +356,83 @@ EventSpec ReadEvent(const toml::table& table) {
     return event;
 }
 
+// What the TOML library must not be shown: it reaches undefined behaviour on some
+// characters that are not ASCII (é, Cyrillic, some CJK punctuation) while it looks for
+// whitespace between tokens, and on a table header whose name starts with a character
+// that no key starts with. TOML allows neither, so the line is refused first.
+struct UnsafeText {
+    int line;
+    const char* why;
+};
+
+bool StartsAKey(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '"' || c == '\'';
+}
+
+std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
+    int line = 1;
+    int depth = 0;           // of brackets and braces outside strings and comments
+    bool lineStart = true;   // nothing but spaces so far on this line
+    std::size_t i = 0;
+    const auto startsWith = [&](std::string_view part) { return text.substr(i, part.size()) == part; };
+    const auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    // Skips past the string that starts at i with its opening quotes.
+    const auto skipString = [&](std::string_view quotes, bool escapes) {
+        i += quotes.size();
+        while (i < text.size() && !startsWith(quotes)) {
+            if (text[i] == '\n') {
+                if (quotes.size() == 1) return;  // unterminated: the library says so
+                ++line;
+            }
+            if (escapes && text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+            ++i;
+        }
+        i += quotes.size();
+    };
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool wasLineStart = lineStart;
+        lineStart = c == '\n' || (lineStart && (c == ' ' || c == '\t' || c == '\r'));
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == '#') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (startsWith("\"\"\"")) {
+            skipString("\"\"\"", true);
+        } else if (startsWith("'''")) {
+            skipString("'''", false);
+        } else if (c == '"') {
+            skipString("\"", true);
+        } else if (c == '\'') {
+            skipString("'", false);
+        } else if (c >= 0x80) {
+            return UnsafeText{line, "a character that is not ASCII outside quotes and comments; names, numbers "
+                                    "and keys are ASCII, texts go in quotes"};
+        } else if (c == '[' && wasLineStart && depth == 0) {
+            // A table header: [name] or [[name]].
+            const std::size_t header = i;
+            ++i;
+            skipBlanks();
+            if (i < text.size() && text[i] == '[') ++i;
+            skipBlanks();
+            if (i < text.size() && !StartsAKey(text[i]) && text[i] != ']') {
+                return UnsafeText{line, "a table header is [name] or [[name]]"};
+            }
+            i = header + 1;
+            ++depth;
+        } else {
+            if (c == '[' || c == '{') ++depth;
+            if (c == ']' || c == '}') --depth;
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> ControlByName(const std::string& name) {
@@ -366,6 +449,9 @@ const char* ControlName(int control) {
 }
 
 Scenario ParseScenario(const std::string& text, const std::string& origin) {
+    if (const auto unsafe = UnsafeForTheLibrary(text)) {
+        throw std::runtime_error(origin + ":" + std::to_string(unsafe->line) + ": " + unsafe->why);
+    }
     toml::table root;
     try {
         root = toml::parse(text, origin);

@@ -166,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "player_seat = 0.5: must be a whole number from -2 to 15"},
         RefusalCase{"CountBeyondAnyInteger", TRACK "[[expect]]\nat = 1\nvehicle_count = 1e300\n", 6,
                     "vehicle_count = 1e+300: must be a whole number"},
+        RefusalCase{"NonAsciiOutsideQuotes", "# caf\u00e9\nname = \"caf\u00e9\"\nduration = 5 \u00e9\n", 3,
+                    "a character that is not ASCII outside quotes and comments"},
+        RefusalCase{"TableHeaderOfNoName", "duration = 5\n[\\tracks]\n", 2, "a table header is [name] or [[name]]"},
         RefusalCase{"EmptyFile", "", 1, "the scenario is empty"},
         RefusalCase{"OnlyComments", "# my ride\n\n# more later\n", 1, "the scenario is empty"}),
     kelvane_test::CaseName{});
