@@ -46,17 +46,25 @@ sanitize:
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-# Fuzzes the configuration reader for FUZZ_SECONDS (default 600). The corpus grows in
-# build/sanitize/fuzz/corpus from the seeds in tests/fuzz/seeds; findings land in
-# build/sanitize/fuzz/ as crash-* files (replay one: config_fuzzer FILE).
+# Gives each fuzz target FUZZ_SECONDS (default 600), one after another: the configuration
+# reader, scenario files and the play server's requests. Each corpus grows in
+# build/sanitize/fuzz/TARGET from its seeds (tests/fuzz/seeds for the configuration,
+# tests/fuzz/scenario_seeds, tests/fuzz/play_seeds); findings land in build/sanitize/fuzz/
+# as TARGET-crash-* files (replay one: build/sanitize/tests/fuzz/TARGET FILE).
 FUZZ_SECONDS ?= 600
+FUZZ_TARGETS = config_fuzzer:seeds scenario_fuzzer:scenario_seeds play_fuzzer:play_seeds
 fuzz:
 	scripts/setup linux sanitize
 	cmake --preset sanitize
-	cmake --build --preset sanitize --target config_fuzzer
-	mkdir -p build/sanitize/fuzz/corpus
-	build/sanitize/tests/fuzz/config_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(CURDIR)/build/sanitize/fuzz/ $(CURDIR)/build/sanitize/fuzz/corpus $(CURDIR)/tests/fuzz/seeds
+	cmake --build --preset sanitize --target $(foreach t,$(FUZZ_TARGETS),$(firstword $(subst :, ,$(t))))
+	@set -e; for entry in $(FUZZ_TARGETS); do \
+	    target=$${entry%%:*}; seeds=$${entry#*:}; \
+	    mkdir -p build/sanitize/fuzz/$$target; \
+	    echo "make fuzz: $$target for $(FUZZ_SECONDS) s"; \
+	    build/sanitize/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        -artifact_prefix=$(CURDIR)/build/sanitize/fuzz/$$target- \
+	        $(CURDIR)/build/sanitize/fuzz/$$target $(CURDIR)/tests/fuzz/$$seeds; \
+	done
 
 clean:
 	rm -rf build
