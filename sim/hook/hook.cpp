@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 
@@ -26,8 +27,15 @@ struct Script {
     bool unregistered = false;  // its module is gone; never resumed again
 };
 
+struct Native {
+    NativeHandler handler;
+    const char* name = "";
+    int reads = -1;  // arguments the game's handler reads; -1 when not declared
+};
+
 struct HookState {
-    std::unordered_map<std::uint64_t, NativeHandler> handlers;
+    std::unordered_map<std::uint64_t, Native> natives;
+    std::map<std::uint64_t, ArgumentCountFault> argumentCountFaults;
     NativeCall pending;
     std::array<std::uint64_t, ResultSlots> resultSlots{};
     std::vector<LoggedCall> log;
@@ -55,7 +63,7 @@ void DropUnregisteredScripts() {
 }  // namespace
 
 std::uint64_t NativeCall::Argument(int index) const {
-    return index >= 0 && index < argumentCount ? arguments[index] : 0;
+    return index >= 0 && index < MaxArguments ? arguments[index] : 0;
 }
 std::int32_t NativeCall::IntArgument(int index) const {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(Argument(index)));
@@ -64,7 +72,7 @@ std::uint32_t NativeCall::UintArgument(int index) const {
     return static_cast<std::uint32_t>(Argument(index));
 }
 float NativeCall::FloatArgument(int index) const {
-    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(Argument(index)));
+    const float value = SlotFloat(Argument(index));
     if (!std::isfinite(value)) {
         State().nonFiniteNatives.insert(hash);
         ++State().nonFiniteArguments;
@@ -84,10 +92,25 @@ void NativeCall::ReturnVector(float x, float y, float z) {
 }
 
 void RegisterNative(std::uint64_t hash, NativeHandler handler) {
-    State().handlers[hash] = std::move(handler);
+    State().natives[hash].handler = std::move(handler);
 }
 
-void ClearNatives() { State().handlers.clear(); }
+void DeclareArgumentCount(std::uint64_t hash, const char* name, int arguments) {
+    Native& native = State().natives[hash];
+    native.name = name;
+    native.reads = arguments;
+}
+
+void ClearNatives() { State().natives.clear(); }
+
+std::string Describe(const ArgumentCountFault& fault) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the game reads %d arguments of %s (0x%016llX); %d were pushed", fault.reads,
+                  fault.name, static_cast<unsigned long long>(fault.hash), fault.pushed);
+    return text;
+}
+
+const std::map<std::uint64_t, ArgumentCountFault>& ArgumentCountFaults() { return State().argumentCountFaults; }
 
 const std::vector<LoggedCall>& CallLog() { return State().log; }
 void ClearCallLog() { State().log.clear(); }
@@ -129,7 +152,8 @@ int RegisteredScriptCount() {
 void Reset() {
     HookState& state = State();
     state.scripts.clear();
-    state.handlers.clear();
+    state.natives.clear();
+    state.argumentCountFaults.clear();
     state.log.clear();
     state.unknown.clear();
     state.totalCalls = 0;
@@ -180,14 +204,19 @@ void nativePush64(std::uint64_t value) {
 std::uint64_t* nativeCall() {
     sim::hook::HookState& state = State();
     sim::hook::NativeCall& call = state.pending;
+    const int pushed = call.argumentCount;
     if (call.argumentCount > sim::hook::MaxArguments) call.argumentCount = sim::hook::MaxArguments;
-    for (int i = call.argumentCount; i < sim::hook::MaxArguments; ++i) call.arguments[i] = 0;
+    // Slots beyond the pushed ones keep what earlier calls left in them.
     call.result = {};
 
-    const auto handler = state.handlers.find(call.hash);
-    const bool known = handler != state.handlers.end();
+    const auto native = state.natives.find(call.hash);
+    const bool known = native != state.natives.end() && native->second.handler;
+    if (known && native->second.reads >= 0 && native->second.reads != pushed) {
+        state.argumentCountFaults.try_emplace(call.hash, sim::hook::ArgumentCountFault{
+                                                             call.hash, native->second.name, native->second.reads, pushed});
+    }
     if (known) {
-        handler->second(call);
+        native->second.handler(call);
     } else {
         state.unknown.insert(call.hash);
     }

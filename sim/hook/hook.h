@@ -4,9 +4,12 @@
 // call log of the current frame.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace sim::hook {
@@ -15,7 +18,9 @@ inline constexpr int MaxArguments = 16;
 inline constexpr int ResultSlots = 3;
 
 // One native call as a handler sees it: the raw 64-bit argument slots and the result
-// slots to fill. Slots start zeroed, so a handler that writes nothing answers zeros.
+// slots to fill. Result slots start zeroed, so a handler that writes nothing answers
+// zeros. Argument slots are one buffer for every call, as in the game: a slot that this
+// call did not push still holds what an earlier call left there, and a handler reads it.
 struct NativeCall {
     std::uint64_t hash = 0;
     std::array<std::uint64_t, MaxArguments> arguments{};
@@ -31,7 +36,7 @@ struct NativeCall {
     T* PointerArgument(int index) const {
         return reinterpret_cast<T*>(static_cast<std::uintptr_t>(Argument(index)));
     }
-    std::uint64_t Argument(int index) const;  // 0 for a slot that was not pushed
+    std::uint64_t Argument(int index) const;  // pushed or not
 
     void ReturnInt(std::int32_t value);
     void ReturnBool(bool value);
@@ -47,11 +52,28 @@ struct LoggedCall {
     bool known = false;  // a handler answered it
 };
 
+// The single-precision float in the low half of a slot.
+inline float SlotFloat(std::uint64_t slot) { return std::bit_cast<float>(static_cast<std::uint32_t>(slot)); }
+
 using NativeHandler = std::function<void(NativeCall&)>;
 
 // Natives.
 void RegisterNative(std::uint64_t hash, NativeHandler handler);
+// How many arguments the game's handler of a native reads. A call that pushes fewer or
+// more is a fault of the caller; the first of each native is kept.
+void DeclareArgumentCount(std::uint64_t hash, const char* name, int arguments);
 void ClearNatives();
+
+struct ArgumentCountFault {
+    std::uint64_t hash = 0;
+    const char* name = "";
+    int reads = 0;
+    int pushed = 0;
+};
+// "the game reads 9 arguments of DRAW_RECT (0x3A618A217E5154F0); 8 were pushed"
+std::string Describe(const ArgumentCountFault& fault);
+// The first wrong call of each native since the last reset, by hash.
+const std::map<std::uint64_t, ArgumentCountFault>& ArgumentCountFaults();
 
 // Call log of the current frame (and of calls made between frames).
 const std::vector<LoggedCall>& CallLog();

@@ -147,6 +147,10 @@ int KsimPlayScenario(const KsimPlayOutputs* outputs) {
         out << "FAILED the plug-in handed an infinite or NaN float to native " << Hex(hash) << '\n';
         ++failed;
     }
+    for (const std::string& fault : result.argumentCountFaults) {
+        out << "FAILED " << fault << '\n';
+        ++failed;
+    }
     char summary[160];
     std::snprintf(summary, sizeof summary, "%llu frames, %.2f s of game time, %llu native calls",
                   static_cast<unsigned long long>(result.frames), result.gameTime,

@@ -62,7 +62,8 @@ typedef struct KsimPlayOutputs {
 
 /* Plays the loaded scenario with the plug-in registered and writes what outputs asks
    for. Returns the number of failures (expectations not met, natives the world does not
-   know, non-finite floats handed to natives), or -1 when no scenario is loaded or the
+   know, non-finite floats handed to natives, calls that pushed other than the number of
+   arguments the game reads), or -1 when no scenario is loaded or the
    trace file cannot be written. */
 KSIM_API int KsimPlayScenario(const KsimPlayOutputs* outputs);
 

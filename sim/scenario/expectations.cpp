@@ -107,6 +107,15 @@ std::optional<std::string> Mismatch(const Expectation& e, const World& world) {
     if (e.playerDead && (player != nullptr && player->dead) != *e.playerDead) {
         return *e.playerDead ? "player is alive" : "player is dead";
     }
+    if (e.playerNear && player != nullptr) {
+        const double distance = Length2D(player->position - *e.playerNear);
+        if (distance > e.playerNearMax) {
+            char text[160];
+            std::snprintf(text, sizeof text, "player is %.1f m from (%.1f, %.1f), more than %.1f m", distance,
+                          e.playerNear->x, e.playerNear->y, e.playerNearMax);
+            return std::string(text);
+        }
+    }
     const auto& texts = world.Frame().texts;
     if (e.text && std::none_of(texts.begin(), texts.end(), [&](const DrawnText& t) { return t.text == *e.text; })) {
         return "no text " + Quoted(*e.text) + " drawn";

@@ -43,16 +43,26 @@ struct InputSpec {
 };
 
 struct EventSpec {
-    enum class Kind { TrainVanishes, PlayerDies, EngineerDies, PlayerWalksTo, PlayerTeleports, BlockDoor };
+    enum class Kind {
+        TrainVanishes,
+        PlayerDies,
+        PlayerArrested,
+        EngineerDies,
+        PlayerWalksTo,
+        PlayerTeleports,
+        BlockDoor
+    };
     Kind kind = Kind::PlayerDies;
     double at = 0.0;
     std::string train;  // TrainVanishes, EngineerDies, BlockDoor
     int car = 0;        // BlockDoor
     int door = 0;       // BlockDoor
     float limit = 0.0f; // BlockDoor: the door opens no further than this ratio
-    Vec3 position;      // PlayerWalksTo, PlayerTeleports
+    // PlayerWalksTo, PlayerTeleports; where PlayerDies respawns and PlayerArrested is taken
+    std::optional<Vec3> position;
     double speed = 1.4; // PlayerWalksTo, m/s
     double heading = 0.0;
+    std::optional<double> respawnAfter;  // PlayerDies: s until the game respawns the player
 };
 
 struct Expectation {
@@ -65,6 +75,9 @@ struct Expectation {
     std::optional<std::string> playerVehicle;  // "none", "any", "free", a train name, or "train:car"
     std::optional<int> playerSeat;
     std::optional<bool> playerDead;
+    // The player stands within playerNearMax metres of this point, measured in the plane.
+    std::optional<Vec3> playerNear;
+    double playerNearMax = 5.0;
     std::optional<std::string> text;          // drawn this frame, exactly
     std::optional<std::string> textContains;  // drawn this frame, as part of a text
     std::optional<bool> noText;               // nothing drawn this frame
@@ -118,6 +131,11 @@ struct Scenario {
 
 // The most frames a run plays; a scenario whose frame times would need more is refused.
 constexpr std::uint64_t ScenarioMaxFrames = 10'000'000;
+
+// The kinds of table in a scenario file. Each accepts the keys of its table below and no
+// other; scenarios/README.md documents every one of them.
+enum class ScenarioTable { Scenario, FrameTimeOverride, Track, Train, Car, Player, Wall, Input, Event, Expectation };
+const std::vector<std::string>& AcceptedKeys(ScenarioTable table);
 
 // Reads a scenario from TOML text; `origin` names it in error messages. Throws
 // std::runtime_error as "ORIGIN:LINE: message", naming the key, for anything the run

@@ -31,6 +31,41 @@ const std::map<std::string, int>& ControlNames() {
     return names;
 }
 
+struct KeyTable {
+    const char* where;  // the table as messages name it
+    std::vector<std::string> keys;
+};
+
+// Every key of every kind of table, in one place: the unknown-key checks below and the
+// test that compares them with scenarios/README.md read them from here.
+const std::map<ScenarioTable, KeyTable>& KeyTables() {
+    static const std::map<ScenarioTable, KeyTable> tables = {
+        {ScenarioTable::Scenario,
+         {"the scenario",
+          {"name", "description", "duration", "frame_time", "frame_time_overrides", "ground_height", "tracks", "trains",
+           "player", "walls", "ini", "input", "events", "expect"}}},
+        {ScenarioTable::FrameTimeOverride, {"a frame time override", {"frame", "frames", "value"}}},
+        {ScenarioTable::Track, {"a track", {"name", "points", "loop"}}},
+        {ScenarioTable::Train,
+         {"a train",
+          {"name", "track", "position", "against_track", "cars", "speed", "cruise_speed", "engineer", "passenger"}}},
+        {ScenarioTable::Car, {"a car", {"model", "reversed"}}},
+        {ScenarioTable::Player, {"the player", {"position", "heading"}}},
+        {ScenarioTable::Wall, {"a wall", {"from", "to"}}},
+        {ScenarioTable::Input, {"an input", {"control", "at", "hold"}}},
+        {ScenarioTable::Event,
+         {"an event", {"at", "action", "train", "car", "door", "limit", "position", "speed", "heading", "respawn_after"}}},
+        {ScenarioTable::Expectation,
+         {"an expectation",
+          {"name", "at", "within", "during", "player_vehicle", "player_seat", "player_dead", "player_near", "player_near_max", "text", "text_contains",
+           "text_absent", "no_text", "vehicle_count", "train", "speed_min", "speed_max", "derailed", "explosions_min",
+           "explosions_max", "camera_shake", "bar_at", "bar_colour", "bar_fill_min", "bar_fill_max", "no_bar_at",
+           "cruise_min", "cruise_max", "player_distance_min", "player_distance_max", "full_beam", "car", "door",
+           "door_min", "door_max", "horn"}}},
+    };
+    return tables;
+}
+
 // FILE:LINE of a node, as the file was named to the parser.
 std::string Where(const toml::node& node) {
     const toml::source_region& source = node.source();
@@ -190,11 +225,12 @@ void ForEachTable(const toml::table& root, const char* key, Each each) {
     for (const toml::node& element : *array) each(Table(element, key));
 }
 
-void RejectUnknownKeys(const toml::table& table, std::initializer_list<const char*> known, const std::string& where) {
+void RejectUnknownKeys(const toml::table& table, ScenarioTable kind) {
+    const KeyTable& known = KeyTables().at(kind);
     for (const auto& [key, value] : table) {
-        bool found = false;
-        for (const char* name : known) found = found || key.str() == name;
-        if (!found) Fail(value, "unknown key '" + std::string(key.str()) + "' in " + where);
+        if (std::find(known.keys.begin(), known.keys.end(), key.str()) == known.keys.end()) {
+            Fail(value, "unknown key '" + std::string(key.str()) + "' in " + known.where);
+        }
     }
 }
 
@@ -210,7 +246,7 @@ int Control(const toml::node& node) {
 CarSpec Car(const toml::node& node) {
     if (const auto name = node.value<std::string>()) return {ModelFromName(*name), false};
     if (const toml::table* table = node.as_table()) {
-        RejectUnknownKeys(*table, {"model", "reversed"}, "a car");
+        RejectUnknownKeys(*table, ScenarioTable::Car);
         const toml::node* model = table->get("model");
         if (model == nullptr) Fail(node, "a car needs a model");
         CarSpec car;
@@ -248,19 +284,18 @@ void ReadWhen(const toml::table& table, Expectation& expectation) {
 }
 
 Expectation ReadExpectation(const toml::table& table, int index) {
-    RejectUnknownKeys(table,
-                      {"name", "at", "within", "during", "player_vehicle", "player_seat", "player_dead", "text",
-                       "text_contains", "text_absent", "no_text", "vehicle_count", "train", "speed_min", "speed_max", "derailed",
-                       "explosions_min", "explosions_max", "camera_shake", "bar_at", "bar_colour", "bar_fill_min",
-                       "bar_fill_max", "no_bar_at", "cruise_min", "cruise_max", "player_distance_min",
-                       "player_distance_max", "full_beam", "car", "door", "door_min", "door_max", "horn"},
-                      "an expectation");
+    RejectUnknownKeys(table, ScenarioTable::Expectation);
     Expectation expectation;
     expectation.name = OptionalText(table, "name").value_or("expectation " + std::to_string(index));
     ReadWhen(table, expectation);
     expectation.playerVehicle = OptionalText(table, "player_vehicle");
     expectation.playerSeat = OptionalWhole(table, "player_seat", Seat);
     expectation.playerDead = OptionalFlag(table, "player_dead");
+    if (const toml::node* near = table.get("player_near")) expectation.playerNear = Point(*near, "player_near");
+    expectation.playerNearMax = NumberOr(table, "player_near_max", Metres, expectation.playerNearMax);
+    if (table.get("player_near_max") != nullptr && !expectation.playerNear) {
+        Fail(table, "player_near_max needs the point it is about, player_near");
+    }
     expectation.text = OptionalText(table, "text");
     expectation.textContains = OptionalText(table, "text_contains");
     expectation.noText = OptionalFlag(table, "no_text");
@@ -307,14 +342,14 @@ Expectation ReadExpectation(const toml::table& table, int index) {
         expectation.playerVehicle || expectation.playerSeat || expectation.playerDead || expectation.text ||
         expectation.textContains || expectation.noText || expectation.textAbsent || expectation.vehicleCount ||
         expectation.train || expectation.derailed || expectation.explosionsMin || expectation.explosionsMax ||
-        expectation.cameraShake || expectation.barAt || expectation.noBarAt || expectation.horn;
+        expectation.cameraShake || expectation.barAt || expectation.noBarAt || expectation.horn ||
+        expectation.playerNear;
     if (!hasCondition) Fail(table, "'" + expectation.name + "' has nothing to check: an expectation needs a condition");
     return expectation;
 }
 
 EventSpec ReadEvent(const toml::table& table) {
-    RejectUnknownKeys(table, {"at", "action", "train", "car", "door", "limit", "position", "speed", "heading"},
-                      "an event");
+    RejectUnknownKeys(table, ScenarioTable::Event);
     EventSpec event;
     const toml::node* at = table.get("at");
     if (at == nullptr) Fail(table, "an event needs its time, at");
@@ -329,11 +364,14 @@ EventSpec ReadEvent(const toml::table& table) {
     event.speed = NumberOr(table, "speed", WalkingSpeed, 1.4);
     event.heading = NumberOr(table, "heading", Heading, 0.0);
     if (const toml::node* position = table.get("position")) event.position = Point(*position, "position", 1.0);
+    event.respawnAfter = OptionalNumber(table, "respawn_after", AnyTime);
 
     if (action == "train_vanishes") {
         event.kind = EventSpec::Kind::TrainVanishes;
     } else if (action == "player_dies") {
         event.kind = EventSpec::Kind::PlayerDies;
+    } else if (action == "player_arrested") {
+        event.kind = EventSpec::Kind::PlayerArrested;
     } else if (action == "engineer_dies") {
         event.kind = EventSpec::Kind::EngineerDies;
     } else if (action == "player_walks_to") {
@@ -344,8 +382,8 @@ EventSpec ReadEvent(const toml::table& table) {
         event.kind = EventSpec::Kind::BlockDoor;
     } else {
         Fail(*actionNode, "unknown action '" + action +
-                              "' (known: train_vanishes, player_dies, engineer_dies, player_walks_to, "
-                              "player_teleports, block_door)");
+                              "' (known: train_vanishes, player_dies, player_arrested, engineer_dies, "
+                              "player_walks_to, player_teleports, block_door)");
     }
     const bool needsTrain = event.kind == EventSpec::Kind::TrainVanishes ||
                             event.kind == EventSpec::Kind::EngineerDies || event.kind == EventSpec::Kind::BlockDoor;
@@ -353,6 +391,9 @@ EventSpec ReadEvent(const toml::table& table) {
     const bool needsPosition =
         event.kind == EventSpec::Kind::PlayerWalksTo || event.kind == EventSpec::Kind::PlayerTeleports;
     if (needsPosition && table.get("position") == nullptr) Fail(table, "action '" + action + "' needs a position");
+    if (event.respawnAfter && (event.kind != EventSpec::Kind::PlayerDies || !(*event.respawnAfter >= 0.0))) {
+        Fail(table, "respawn_after belongs to player_dies and is 0 or more seconds");
+    }
     return event;
 }
 
@@ -435,6 +476,8 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
 
 }  // namespace
 
+const std::vector<std::string>& AcceptedKeys(ScenarioTable table) { return KeyTables().at(table).keys; }
+
 std::optional<int> ControlByName(const std::string& name) {
     const auto found = ControlNames().find(name);
     if (found == ControlNames().end()) return std::nullopt;
@@ -461,10 +504,7 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
         throw std::runtime_error(message.str());
     }
     if (root.empty()) Fail(root, "the scenario is empty: it needs at least a track, a train or an expectation");
-    RejectUnknownKeys(root,
-                      {"name", "description", "duration", "frame_time", "frame_time_overrides", "ground_height",
-                       "tracks", "trains", "player", "walls", "ini", "input", "events", "expect"},
-                      "the scenario");
+    RejectUnknownKeys(root, ScenarioTable::Scenario);
 
     Scenario scenario;
     scenario.name = OptionalText(root, "name").value_or(origin);
@@ -484,7 +524,7 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
     }
 
     ForEachTable(root, "frame_time_overrides", [&](const toml::table& table) {
-        RejectUnknownKeys(table, {"frame", "frames", "value"}, "a frame time override");
+        RejectUnknownKeys(table, ScenarioTable::FrameTimeOverride);
         FrameTimeOverride change;
         change.firstFrame = static_cast<std::uint64_t>(NumberOr(table, "frame", Range{0.0, MaxFrames, false, true}, 0));
         change.frames = static_cast<std::uint64_t>(NumberOr(table, "frames", Range{1.0, MaxFrames, false, true}, 1));
@@ -501,7 +541,7 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
     std::vector<std::string> trackNames;
     std::vector<double> trackLengths;
     ForEachTable(root, "tracks", [&](const toml::table& table) {
-        RejectUnknownKeys(table, {"name", "points", "loop"}, "a track");
+        RejectUnknownKeys(table, ScenarioTable::Track);
         TrackSpec track;
         track.name = OptionalText(table, "name").value_or("track " + std::to_string(scenario.tracks.size()));
         track.loop = OptionalFlag(table, "loop").value_or(false);
@@ -524,10 +564,7 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
 
     std::vector<std::string> trainNames;
     ForEachTable(root, "trains", [&](const toml::table& table) {
-        RejectUnknownKeys(table,
-                          {"name", "track", "position", "against_track", "cars", "speed", "cruise_speed", "engineer",
-                           "passenger"},
-                          "a train");
+        RejectUnknownKeys(table, ScenarioTable::Train);
         ScenarioTrain train;
         train.train.name = OptionalText(table, "name").value_or("train " + std::to_string(scenario.trains.size()));
         if (std::find(trainNames.begin(), trainNames.end(), train.train.name) != trainNames.end()) {
@@ -571,13 +608,13 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
 
     if (const toml::node* player = root.get("player")) {
         const toml::table& table = Table(*player, "player");
-        RejectUnknownKeys(table, {"position", "heading"}, "the player");
+        RejectUnknownKeys(table, ScenarioTable::Player);
         if (const toml::node* position = table.get("position")) scenario.playerPosition = Point(*position, "position", 1.0);
         scenario.playerHeading = NumberOr(table, "heading", Heading, 0.0);
     }
 
     ForEachTable(root, "walls", [&](const toml::table& table) {
-        RejectUnknownKeys(table, {"from", "to"}, "a wall");
+        RejectUnknownKeys(table, ScenarioTable::Wall);
         const toml::node* from = table.get("from");
         const toml::node* to = table.get("to");
         if (from == nullptr || to == nullptr) Fail(table, "a wall runs from [x, y] to [x, y]");
@@ -587,7 +624,7 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
     if (const toml::node* ini = root.get("ini")) scenario.ini = Text(*ini, "ini");
 
     ForEachTable(root, "input", [&](const toml::table& table) {
-        RejectUnknownKeys(table, {"control", "at", "hold"}, "an input");
+        RejectUnknownKeys(table, ScenarioTable::Input);
         const toml::node* control = table.get("control");
         const toml::node* at = table.get("at");
         if (control == nullptr || at == nullptr) Fail(table, "an input needs a control and its time, at");

@@ -71,13 +71,23 @@ void ScenarioRunner::FireEventsDue(double time) {
         eventFired_[i] = true;
         switch (event.kind) {
             case EventSpec::Kind::TrainVanishes: world.VanishTrain(event.train); break;
-            case EventSpec::Kind::PlayerDies: world.KillPed(world.PlayerPed()); break;
+            case EventSpec::Kind::PlayerDies: {
+                Respawn respawn;
+                respawn.after = event.respawnAfter.value_or(respawn.after);
+                respawn.at = event.position.value_or(respawn.at);
+                respawn.headingDegrees = event.heading;
+                world.KillPlayer(respawn);
+                break;
+            }
+            case EventSpec::Kind::PlayerArrested:
+                world.ArrestPlayer(event.position.value_or(DefaultArrestPoint), event.heading);
+                break;
             case EventSpec::Kind::EngineerDies:
                 world.KillPed(world.PedInSeat(world.FindTrainCar(event.train, 0), DriverSeat));
                 break;
-            case EventSpec::Kind::PlayerWalksTo: world.WalkPedTo(world.PlayerPed(), event.position, event.speed); break;
+            case EventSpec::Kind::PlayerWalksTo: world.WalkPedTo(world.PlayerPed(), *event.position, event.speed); break;
             case EventSpec::Kind::PlayerTeleports:
-                world.PlacePed(world.PlayerPed(), event.position, event.heading);
+                world.PlacePed(world.PlayerPed(), *event.position, event.heading);
                 break;
             case EventSpec::Kind::BlockDoor:
                 world.BlockDoor(world.FindTrainCar(event.train, event.car), event.door, event.limit);
@@ -123,6 +133,7 @@ ScenarioReport ScenarioRunner::Run(const RunOutputs& outputs) {
     report.nativeCalls = hook::TotalNativeCalls();
     report.unknownNatives = hook::UnknownNatives();
     report.nativesGivenNonFiniteFloats = hook::NativesGivenNonFiniteFloats();
+    for (const auto& [hash, fault] : hook::ArgumentCountFaults()) report.argumentCountFaults.push_back(hook::Describe(fault));
     return report;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "scenario/expectations.h"
@@ -23,6 +24,7 @@ struct ScenarioReport {
     std::uint64_t nativeCalls = 0;
     std::set<std::uint64_t> unknownNatives;
     std::set<std::uint64_t> nativesGivenNonFiniteFloats;
+    std::vector<std::string> argumentCountFaults;  // one line each
 
     int Failures() const;
 };

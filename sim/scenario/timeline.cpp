@@ -118,7 +118,8 @@ void Timeline::WorldLines(double time, const World& world) {
     for (const Explosion& explosion : world.Frame().explosions) {
         Line(time, Format("EXPLOSION at (%.1f, %.1f, %.1f)", explosion.position.x, explosion.position.y,
                           explosion.position.z) +
-                       Format(", damage %.2f, shake %.2f", explosion.damageScale, explosion.cameraShake));
+                       Format(", damage %.2f, shake %.2f", explosion.damageScale, explosion.cameraShake) +
+                       (explosion.noDamage ? ", harmless (no damage)" : ""));
     }
     for (const auto& [handle, vehicle] : world.Vehicles()) {
         for (int door = 0; door < DoorCount; ++door) {
@@ -151,6 +152,9 @@ void Timeline::Frame(double frameStart, const World& world) {
     playerPlace_ = place;
     const Ped* player = world.FindPed(world.PlayerPed());
     if (player != nullptr && player->dead && !playerDead_) Line(frameStart, "the player dies");
+    if (player != nullptr && !player->dead && playerDead_) {
+        Line(frameStart, Format("the game respawns the player at (%.1f, %.1f)", player->position.x, player->position.y));
+    }
     playerDead_ = player != nullptr && player->dead;
 
     ScreenLines(frameStart, world);

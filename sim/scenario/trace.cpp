@@ -89,7 +89,8 @@ void WriteTraceLine(std::ostream& out, const World& world, double frameStart, st
                               {"damage", explosion.damageScale},
                               {"audible", explosion.audible},
                               {"invisible", explosion.invisible},
-                              {"shake", explosion.cameraShake}});
+                              {"shake", explosion.cameraShake},
+                              {"no_damage", explosion.noDamage}});
     }
     line["explosions"] = explosions;
 

@@ -32,6 +32,10 @@ struct Ped {
     Handle vehicle = 0;  // 0 when on foot
     int seat = 0;
     bool dead = false;
+    // The game brings a dead player back, alive and on foot, after a while.
+    std::optional<double> respawnIn;  // s of game time
+    Vec3 respawnAt;
+    double respawnHeading = 0.0;  // degrees
     PedTask task;
     // Just out of a vehicle, the game still has the ped using it for a moment.
     Handle steppingAwayFrom = 0;

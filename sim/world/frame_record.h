@@ -41,6 +41,7 @@ struct Explosion {
     bool audible = false;
     bool invisible = false;
     float cameraShake = 0.0f;
+    bool noDamage = false;  // seen and heard, but harms nothing
 };
 
 struct Horn {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "hook/hook.h"
+#include "world/native_hashes.h"
 #include "world/world_natives.h"
 
 namespace sim {
@@ -133,6 +135,9 @@ void World::RegisterNatives() {
     RegisterVehicleNatives(*this);
     RegisterScreenNatives(*this);
     RegisterInputNatives(*this);
+    for (const native::NativeInfo& info : native::Natives) {
+        hook::DeclareArgumentCount(info.hash, info.name, info.arguments);
+    }
 }
 
 void World::AddWall(const Vec3& from, const Vec3& to) { walls_.push_back({from, to}); }
@@ -237,6 +242,10 @@ void World::AdvanceFreeVehicle(Vehicle& vehicle, double dt) {
 
 void World::AdvancePeds(double dt) {
     for (auto& [handle, ped] : peds_) {
+        if (ped.respawnIn) {
+            *ped.respawnIn -= dt;
+            if (*ped.respawnIn <= 0.0) RespawnPed(ped);
+        }
         if (ped.task.kind != PedTask::Kind::None) {
             ped.task.remaining -= dt;
             if (ped.task.remaining <= 0.0) {
@@ -389,11 +398,11 @@ void World::SetPedIntoVehicle(Handle pedHandle, Handle vehicleHandle, int seat) 
     FollowVehicle(*ped);
 }
 
-void World::TaskLeaveVehicle(Handle pedHandle, Handle vehicleHandle) {
+void World::TaskLeaveVehicle(Handle pedHandle, Handle vehicleHandle, double delay) {
     Ped* ped = FindPed(pedHandle);
     if (ped == nullptr || ped->vehicle == 0 || ped->dead) return;
     if (vehicleHandle != 0 && ped->vehicle != vehicleHandle) return;
-    ped->task = {PedTask::Kind::LeaveVehicle, LeaveVehicleTime};
+    ped->task = {PedTask::Kind::LeaveVehicle, delay + LeaveVehicleTime};
 }
 
 void World::TaskShuffleSeat(Handle pedHandle, Handle vehicleHandle) {
@@ -502,12 +511,46 @@ void World::SetDoorRatio(Handle handle, int door, float ratio) {
 }
 
 void World::KillPed(Handle handle) {
-    if (Ped* ped = FindPed(handle)) {
+    if (handle == playerPed_) {
+        KillPlayer(Respawn{});
+    } else if (Ped* ped = FindPed(handle)) {
         ped->dead = true;
         ped->walkTarget.reset();
         ped->walkDirection.reset();
         ped->task = {};
     }
+}
+
+void World::KillPlayer(const Respawn& respawn) {
+    Ped* ped = FindPed(playerPed_);
+    if (ped == nullptr) return;
+    ped->dead = true;
+    ped->walkTarget.reset();
+    ped->walkDirection.reset();
+    ped->task = {};
+    ped->respawnIn = std::max(0.0, respawn.after);
+    ped->respawnAt = respawn.at;
+    ped->respawnHeading = respawn.headingDegrees;
+}
+
+void World::RespawnPed(Ped& ped) {
+    RemoveFromSeat(ped);
+    ped.dead = false;
+    ped.respawnIn.reset();
+    ped.steppingAwayFrom = 0;
+    ped.position = ped.respawnAt;
+    ped.forward = ForwardFromRotation(0.0, ped.respawnHeading);
+}
+
+void World::ArrestPlayer(const Vec3& at, double headingDegrees) {
+    Ped* ped = FindPed(playerPed_);
+    if (ped == nullptr || ped->dead) return;
+    RemoveFromSeat(*ped);
+    ped->steppingAwayFrom = 0;
+    ped->walkTarget.reset();
+    ped->walkDirection.reset();
+    ped->position = at;
+    ped->forward = ForwardFromRotation(0.0, headingDegrees);
 }
 
 void World::VanishTrain(const std::string& name) {

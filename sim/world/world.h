@@ -33,6 +33,15 @@ struct CarGeometry {
 };
 CarGeometry GeometryOf(ModelHash model);
 
+// After a death the game respawns the player at a hospital, after an arrest it puts
+// them outside a police station; a scenario may name other places and delays.
+struct Respawn {
+    double after = 5.0;  // s of game time
+    Vec3 at{-450.0, -340.0, 1.0};
+    double headingDegrees = 0.0;
+};
+inline constexpr Vec3 DefaultArrestPoint{440.0, -980.0, 1.0};
+
 // How fast a ped goes on foot, as in the game.
 inline constexpr double PedWalkingSpeed = 1.4;  // m/s
 inline constexpr double PedRunningSpeed = 5.0;
@@ -107,7 +116,8 @@ public:
     // The vehicle a ped sits in, or is still getting out of; 0 for none.
     Handle VehiclePedIsUsing(Handle ped) const;
     void SetPedIntoVehicle(Handle ped, Handle vehicle, int seat);
-    void TaskLeaveVehicle(Handle ped, Handle vehicle);
+    // The ped starts to get out after the delay, in seconds of game time.
+    void TaskLeaveVehicle(Handle ped, Handle vehicle, double delay = 0.0);
     void TaskShuffleSeat(Handle ped, Handle vehicle);
     void SetEntityCoords(Handle entity, const Vec3& position);
     std::vector<Handle> NearbyVehicles(Handle ped) const;  // nearest first
@@ -124,7 +134,12 @@ public:
     void SetDoorRatio(Handle vehicle, int door, float ratio);
 
     // Scenario events.
+    // A ped who dies stays where it is, in its seat if it sat; the player is respawned as
+    // the game does, the others stay dead.
     void KillPed(Handle ped);
+    void KillPlayer(const Respawn& respawn);
+    // The game takes the player out of any vehicle and moves them away.
+    void ArrestPlayer(const Vec3& at, double headingDegrees);
     void VanishTrain(const std::string& name);
     void BlockDoor(Handle vehicle, int door, float limit);
     void WalkPedTo(Handle ped, const Vec3& target, double speed);
@@ -153,6 +168,7 @@ private:
     void RemoveFromSeat(Ped& ped);
     void FollowVehicle(Ped& ped);
     void AdvancePeds(double dt);
+    void RespawnPed(Ped& ped);
     void AdvanceTrains(double dt);
     void AdvanceFreeVehicle(Vehicle& vehicle, double dt);
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "hook/hook.h"
 #include "world/native_hashes.h"
 #include "world/world.h"
@@ -45,6 +47,9 @@ void RegisterEntityNatives(World& world) {
         call.ReturnInt(count);
     });
     RegisterNative(native::GET_PED_IN_VEHICLE_SEAT, [&world](NativeCall& call) {
+        // TRUE in the third slot asks for a ped still on the way into the seat; in this
+        // world peds are seated at once, so there is none.
+        if (call.BoolArgument(2)) return;
         call.ReturnInt(world.PedInSeat(call.IntArgument(0), call.IntArgument(1)));
     });
     RegisterNative(native::SET_PED_INTO_VEHICLE, [&world](NativeCall& call) {
@@ -54,7 +59,9 @@ void RegisterEntityNatives(World& world) {
         world.TaskLeaveVehicle(call.IntArgument(0), call.IntArgument(1));
     });
     RegisterNative(native::TASK_LEAVE_ANY_VEHICLE, [&world](NativeCall& call) {
-        world.TaskLeaveVehicle(call.IntArgument(0), 0);
+        // The second argument is a delay in milliseconds before the ped starts to leave.
+        const double delay = std::max(0, call.IntArgument(1)) / 1000.0;
+        world.TaskLeaveVehicle(call.IntArgument(0), 0, delay);
     });
     RegisterNative(native::TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT, [&world](NativeCall& call) {
         world.TaskShuffleSeat(call.IntArgument(0), call.IntArgument(1));

@@ -64,7 +64,8 @@ void RegisterScreenNatives(World& world) {
                                             call.FloatArgument(4),
                                             call.BoolArgument(5),
                                             call.BoolArgument(6),
-                                            call.FloatArgument(7)});
+                                            call.FloatArgument(7),
+                                            call.BoolArgument(8)});
         world.CountExplosion();
     });
 }

@@ -136,13 +136,19 @@ void RunBoardingScan(CabState& state) {
             state.train = 0;
             return;
         }
-        TASK_LEAVE_ANY_VEHICLE(player, using_, -1);
+        // Leave at once: the second argument is a delay in milliseconds.
+        TASK_LEAVE_ANY_VEHICLE(player, 0, -1);
     }
     state.phase = CabPhase::Boarding;
     state.enterHoldTime = 0.0f;
 }
 
 void RunBoardingHold(CabState& state) {
+    // A player who died while holding the key is never seated.
+    if (IS_ENTITY_DEAD(PLAYER_PED_ID())) {
+        state.phase = CabPhase::OnFoot;
+        return;
+    }
     if (IS_CONTROL_PRESSED(ControlGroup, EnterControl)) {
         state.enterHoldTime += GET_FRAME_TIME();
         if (state.enterHoldTime >= settings.Trains.EnterDelay) {

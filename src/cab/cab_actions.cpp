@@ -81,6 +81,35 @@ void HandOverToEngineer(CabState& state) {
     SET_TRAIN_CRUISE_SPEED(state.train, state.speed);
 }
 
+void StopShaking(CabState& state) {
+    if (!state.cameraShaking) return;
+    state.cameraShaking = false;
+    STOP_GAMEPLAY_CAM_SHAKING(false);
+}
+
+// Nobody left to command: the train keeps its speed.
+void ForceKeepSpeedWithoutEngineer(CabState& state, Ped player) {
+    if (!HasLiveEngineer(state.train, player)) state.engineerMode = EngineerMode::KeepSpeed;
+}
+
+// From now on the wreck handling watches the vehicle that replaced the cab.
+void GiveUpDerailedTrain(CabState& state) {
+    state.phase = CabPhase::OnFoot;
+    state.autopilotTrain = 0;
+    AppendWreck(state, state.train, state.trainType);
+}
+
+// A freight train that still exists goes to the engineer; a tram is told to stop.
+void LetGoOfRunningTrain(CabState& state, bool trainExists) {
+    state.phase = CabPhase::OnFoot;
+    if (state.trainType == Freight && trainExists) {
+        HandOverToEngineer(state);
+        return;
+    }
+    state.autopilotTrain = 0;
+    if (state.trainType == Tram && trainExists) SET_TRAIN_CRUISE_SPEED(state.train, 0.0f);
+}
+
 // Off the train beside it, or at its door with the realistic entrance.
 void PlaceLeavingPlayer(const CabState& state, Ped player, const Vector3& t, float fx, float fy) {
     const bool freight = state.trainType == Freight;
@@ -155,33 +184,38 @@ void DrawEngineerMessage(CabState& state) {
 
 void RunLeaveCheck(CabState& state) {
     if (!IS_CONTROL_JUST_PRESSED(ControlGroup, LeaveControl)) return;
-    if (state.cameraShaking) {
-        state.cameraShaking = false;
-        STOP_GAMEPLAY_CAM_SHAKING(false);
-    }
+    StopShaking(state);
     const Ped player = PLAYER_PED_ID();
-    // Nobody left to command: the train keeps its speed.
-    if (!HasLiveEngineer(state.train, player)) state.engineerMode = EngineerMode::KeepSpeed;
+    ForceKeepSpeedWithoutEngineer(state, player);
     OrderLeaving(state, player);
-
     if (state.derailed) {
-        state.phase = CabPhase::OnFoot;
-        state.autopilotTrain = 0;
-        AppendWreck(state, state.train, state.trainType);
+        GiveUpDerailedTrain(state);
         return;
     }
-
+    // Never beside a train that is gone.
+    if (!DOES_ENTITY_EXIST(state.train)) {
+        LetGoOfRunningTrain(state, false);
+        return;
+    }
     const float fx = GET_ENTITY_FORWARD_X(state.train);
     const float fy = GET_ENTITY_FORWARD_Y(state.train);
     const Vector3 t = GET_ENTITY_COORDS(state.train, true);
-    state.phase = CabPhase::OnFoot;
-    if (state.trainType == Freight) {
-        HandOverToEngineer(state);
-    } else {
-        state.autopilotTrain = 0;
-        SET_TRAIN_CRUISE_SPEED(state.train, 0.0f);
-    }
+    LetGoOfRunningTrain(state, true);
     PlaceLeavingPlayer(state, player, t, fx, fy);
+}
+
+bool EndRideIfTakenAway(CabState& state) {
+    const Ped player = PLAYER_PED_ID();
+    // A train that no longer exists is used by nobody, so one test covers it too.
+    if (!IS_ENTITY_DEAD(player) && GET_VEHICLE_PED_IS_USING(player) == state.train) return false;
+    StopShaking(state);
+    ForceKeepSpeedWithoutEngineer(state, player);
+    if (state.derailed) {
+        GiveUpDerailedTrain(state);
+    } else {
+        LetGoOfRunningTrain(state, DOES_ENTITY_EXIST(state.train));
+    }
+    return true;
 }
 
 }  // namespace kelvane

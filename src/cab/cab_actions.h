@@ -23,5 +23,10 @@ void DrawEngineerMessage(CabState& state);
 // Control 75 leaves the cab, also after a derailment; a freight train goes to the
 // engineer, a derailed one to the wrecks.
 void RunLeaveCheck(CabState& state);
+// The game took the player or the train away: the player is dead, or no longer uses
+// `train` (arrested, moved out by another script, or the train is gone). The ride ends
+// as leaving ends it, without the leave tasks and with the player left where the game
+// put them. Returns whether it ended; then nothing else of the cab runs this frame.
+bool EndRideIfTakenAway(CabState& state);
 
 }  // namespace kelvane

@@ -40,6 +40,7 @@ void UpdateFrame(CabState& state) {
             RunBoardingHold(state);
             break;
         case CabPhase::InCab:
+            if (EndRideIfTakenAway(state)) break;
             if (state.derailed) {
                 RunLeaveCheck(state);
             } else {

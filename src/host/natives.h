@@ -40,7 +40,7 @@ int GET_PED_NEARBY_VEHICLES(Ped ped, std::int32_t* buffer);
 Ped GET_PED_IN_VEHICLE_SEAT(Vehicle vehicle, int seat);
 void SET_PED_INTO_VEHICLE(Ped ped, Vehicle vehicle, int seat);
 void TASK_LEAVE_VEHICLE(Ped ped, Vehicle vehicle, int flags);
-void TASK_LEAVE_ANY_VEHICLE(Ped ped, int vehicle, int flags);
+void TASK_LEAVE_ANY_VEHICLE(Ped ped, int delayMilliseconds, int flags);
 void TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT(Ped ped, Vehicle vehicle);
 
 // Entities

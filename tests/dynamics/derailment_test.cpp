@@ -329,20 +329,25 @@ TEST_P(MissingLead, PutsNobodyIntoHandleZero) {
         sim::hook::RegisterNative(sim::native::CREATE_VEHICLE, [](sim::hook::NativeCall&) {});
     }
     bool putIntoZero = false;
-    for (int frame = 0; frame < 30 && !frames.state.derailed; ++frame) {
+    for (int frame = 0; frame < 30 && !frames.state.derailed && frames.state.phase == CabPhase::InCab; ++frame) {
         frames.Frame();
         for (const auto& call : sim::hook::CallLog()) {
             putIntoZero |= call.hash == sim::native::SET_PED_INTO_VEHICLE && static_cast<std::int32_t>(call.arguments[1]) == 0;
         }
     }
-    EXPECT_TRUE(frames.state.derailed);
     EXPECT_FALSE(putIntoZero);
     EXPECT_EQ(frames.state.train, lead);
     for (const WreckRecord& wreck : frames.state.wrecks) EXPECT_NE(wreck.vehicle, 0);
-
-    // The player is not stuck: the leave control still ends the ride.
-    frames.Frame({LeaveKey});
-    EXPECT_EQ(frames.state.phase, CabPhase::OnFoot);
+    if (GetParam().trainVanishes) {
+        // A train gone from under the player ends the ride before anything can derail.
+        EXPECT_FALSE(frames.state.derailed);
+        EXPECT_EQ(frames.state.phase, CabPhase::OnFoot);
+    } else {
+        EXPECT_TRUE(frames.state.derailed);
+        // The player is not stuck: the ride ends, by the leave control at the latest.
+        frames.Frame({LeaveKey});
+        EXPECT_EQ(frames.state.phase, CabPhase::OnFoot);
+    }
     frames.Frames(60);
     EXPECT_EQ(frames.world().FindPed(frames.world().PlayerPed())->vehicle, 0);
     EXPECT_EQ(sim::hook::NonFiniteFloatArguments(), 0u);

@@ -34,6 +34,7 @@ protected:
         definition.cars = type == Tram ? std::vector<sim::CarSpec>{{sim::TramModel, false}, {sim::TramModel, true}}
                                  : std::vector<sim::CarSpec>{{sim::FreightLocomotiveModel, false}};
         frames.world().AddTrain(definition);
+        frames.world().SetPedIntoVehicle(frames.world().PlayerPed(), frames.world().Trains()[0].cars[0], sim::PassengerSeat);
         frames.state.phase = CabPhase::InCab;
         frames.state.train = frames.world().Trains()[0].cars[0];
         frames.state.trainType = type;

@@ -94,7 +94,7 @@ TEST_P(DrawText, SetsTheWholeStyleThenDrawsTheTextCentred) {
         {native::SET_TEXT_EDGE, {IntSlot(1), IntSlot(0), IntSlot(0), IntSlot(0), IntSlot(205)}},
         {native::SET_TEXT_ENTRY, {}},
         {native::ADD_TEXT_COMPONENT_STRING, {}},
-        {native::DRAW_TEXT, {FloatSlot(0.5f), FloatSlot(c.y)}},
+        {native::DRAW_TEXT, {FloatSlot(0.5f), FloatSlot(c.y), IntSlot(0)}},
     });
     EXPECT_EQ(entries, std::vector<std::string>{"STRING"});
     EXPECT_EQ(components, std::vector<std::string>{c.text});
@@ -118,7 +118,7 @@ TEST_F(Drawing, RectIsOneThinRectangleWithFullRed) {
     DrawHudRect(0.3f, 0.7f, 0.2f, 10, 20, 30);
     ExpectCalls({{native::DRAW_RECT,
                   {FloatSlot(0.3f), FloatSlot(0.7f), FloatSlot(0.2f), FloatSlot(0.005f), IntSlot(255), IntSlot(10),
-                   IntSlot(20), IntSlot(30)}}});
+                   IntSlot(20), IntSlot(30), IntSlot(0)}}});
 }
 
 struct BarCase {
@@ -136,11 +136,11 @@ TEST_P(DrawBar, DrawsTheBackgroundThenAFillFromItsLeftEdge) {
     ExpectCalls({
         {native::DRAW_RECT,
          {FloatSlot(0.5f), FloatSlot(0.99f), FloatSlot(0.1f), FloatSlot(0.005f), IntSlot(255), IntSlot(255),
-          IntSlot(255), IntSlot(63)}},
+          IntSlot(255), IntSlot(63), IntSlot(0)}},
         {native::DRAW_RECT, {}},
     });
     const sim::hook::LoggedCall& fill = sim::hook::CallLog().at(1);
-    ASSERT_EQ(fill.argumentCount, 8);
+    ASSERT_EQ(fill.argumentCount, 9);
     EXPECT_NEAR(FloatIn(fill.arguments[0]), c.fillX, 1e-7f);
     EXPECT_EQ(fill.arguments[1], FloatSlot(0.99f));
     EXPECT_NEAR(FloatIn(fill.arguments[2]), c.fillWidth, 1e-7f);

@@ -131,6 +131,32 @@ TEST_P(CurvesOfType, ABarelyMovingTrainIsNotWaitedForForever) {
     EXPECT_EQ(curves.throttleRun.speeds.size(), static_cast<std::size_t>(CurvesFrameLimit));
 }
 
+TEST_P(CurvesOfType, TopSpeedsAreApproachedRatherThanHeld) {
+    // Under power the step falls to 0 only at twice the top speed: the train passes its
+    // top speed and goes on gaining, ever more slowly, but never reaches twice it.
+    const TypeCurves curves = ComputeCurves(GetParam());
+    ASSERT_FALSE(curves.throttleRun.settled);
+    const float tenMinutes = curves.throttleRun.speeds.back();
+    EXPECT_GT(tenMinutes, curves.forwardTop);
+    EXPECT_LT(tenMinutes, 2.0f * curves.forwardTop);
+    EXPECT_GT(tenMinutes, curves.forwardReached) << "still gaining after a minute";
+    // The minute's speed is the one the run shows at 60 s, not at 59 or 61.
+    EXPECT_GT(curves.forwardReached, curves.throttleRun.SpeedAfter(CurvesReachedAfterSeconds - 1));
+    EXPECT_LT(curves.forwardReached, curves.throttleRun.SpeedAfter(CurvesReachedAfterSeconds + 1));
+    // Reverse power follows the same curve with the backward top speed.
+    EXPECT_LT(curves.reverseRun.speeds.back(), -curves.backwardTop);
+    EXPECT_GT(curves.reverseRun.speeds.back(), -2.0f * curves.backwardTop);
+    EXPECT_LT(curves.backwardReached, 0.0f);
+}
+
+TEST_P(CurvesOfType, ARunThatSettlesKeepsItsLastSpeedAfterAMinute) {
+    kelvane::settings.Acceleration[GetParam()] = 0.0f;
+    const TypeCurves curves = ComputeCurves(GetParam());
+    ASSERT_TRUE(curves.throttleRun.settled);
+    EXPECT_EQ(curves.forwardReached, 0.0f);
+    EXPECT_EQ(curves.backwardReached, 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, CurvesOfType, testing::Values(Freight, Tram),
                          [](const auto& info) { return TypeName(info.param); });
 
@@ -186,6 +212,31 @@ TEST_F(Curves, TheCommandSaysNeverForATopSpeedOfZero) {
     EXPECT_NE(out.str().find("throttle from rest to 90 % of the forward top speed      never"), std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("Derailment, freight train (sensitivity 0): never"), std::string::npos) << out.str();
+}
+
+TEST_F(Curves, TheCommandShowsTheSpeedReachedBesideEachTopSpeed) {
+    kelvane_test::TempFolder folder;
+    kelvane_test::WriteFile("Kelvane.ini", "Train.SpeedForward = 40\nTram.SpeedForward = 25\nTram.Acceleration = 2.4\n"
+                                           "Tram.SpeedBackward = 7\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCurvesCommand("Kelvane.ini", std::nullopt, out, err), 0);
+    const std::string text = out.str();
+    const std::size_t forward = text.find("\nforward top speed");
+    const std::size_t reached = text.find("\n  reached after 60 s of full throttle from rest");
+    const std::size_t backward = text.find("\nbackward top speed");
+    const std::size_t reversed = text.find("\n  reached after 60 s of full reverse from rest");
+    ASSERT_NE(reversed, std::string::npos) << text;
+    EXPECT_LT(forward, reached);
+    EXPECT_LT(reached, backward);
+    EXPECT_LT(backward, reversed);
+    // The freight train has no acceleration in this file and stands; the tram has passed
+    // its top speeds, and the backward one is shown as a speed, not a signed velocity.
+    const std::string reachedRow = text.substr(reached + 1, text.find('\n', reached + 1) - reached - 1);
+    EXPECT_NE(reachedRow.find(" 0.0 m/s (0 km/h)"), std::string::npos) << reachedRow;
+    const std::string reversedRow = text.substr(reversed + 1, text.find('\n', reversed + 1) - reversed - 1);
+    EXPECT_EQ(reversedRow.find('-'), std::string::npos) << reversedRow;
+    const std::size_t tramColumn = reachedRow.find("m/s") + std::string("m/s (0 km/h)").size();
+    EXPECT_GT(std::stof(reachedRow.substr(tramColumn)), 25.0f) << reachedRow;
 }
 
 }  // namespace

@@ -95,6 +95,36 @@ TEST_F(StandInHook, LogsTheCallsOfTheCurrentFrameAndAnswersUnknownNativesWithZer
     EXPECT_EQ(hook::TotalNativeCalls(), 6u);
 }
 
+// The game keeps one argument buffer for every call: a handler that reads a slot the
+// caller did not push gets what an earlier call left there.
+TEST_F(StandInHook, ASlotNotPushedHoldsWhatAnEarlierCallLeftThere) {
+    std::uint64_t seen = 0;
+    hook::RegisterNative(0x2000, [&](hook::NativeCall& call) { seen = call.Argument(2); });
+    nativeInit(0x1000);
+    for (std::uint64_t value : {1u, 2u, 3u}) nativePush64(value);
+    nativeCall();
+    nativeInit(0x2000);
+    nativePush64(9);
+    nativeCall();
+    EXPECT_EQ(seen, 3u);
+}
+
+TEST_F(StandInHook, ACallThatPushesOtherThanTheGameReadsIsAFault) {
+    // The simulation's world has declared what the game's handlers read.
+    const auto drawRect = [](int pushes) {
+        nativeInit(native::DRAW_RECT);
+        for (int i = 0; i < pushes; ++i) nativePush64(0);
+        nativeCall();
+    };
+    drawRect(9);
+    EXPECT_TRUE(hook::ArgumentCountFaults().empty());
+    drawRect(8);
+    drawRect(10);
+    ASSERT_EQ(hook::ArgumentCountFaults().size(), 1u) << "the first wrong call of each native is kept";
+    EXPECT_EQ(hook::Describe(hook::ArgumentCountFaults().begin()->second),
+              "the game reads 9 arguments of DRAW_RECT (0x3A618A217E5154F0); 8 were pushed");
+}
+
 TEST_F(StandInHook, AReservedLogTakesTheCallsOfABusyFrameWithoutMoving) {
     nativeInit(native::GET_FRAME_TIME);
     nativeCall();

@@ -12,8 +12,10 @@
 
 #include "hook/hook.h"
 #include "host/natives.h"
+#include "script_hook.h"
 #include "support/all_natives.h"
 #include "world/geometry.h"
+#include "world/native_hashes.h"
 #include "world/simulation.h"
 
 namespace sim {
@@ -493,6 +495,7 @@ TEST_F(WorldTest, EveryNativeThePlugInCallsIsKnown) {
     AddLocomotiveOnALine();
     for (const kelvane_test::NativeCase& native : kelvane_test::AllNatives) native.call();
     EXPECT_TRUE(hook::UnknownNatives().empty());
+    for (const auto& [hash, fault] : hook::ArgumentCountFaults()) ADD_FAILURE() << hook::Describe(fault);
 }
 
 TEST_F(WorldTest, HandlesThatDoNotExistGetZerosAndChangeNothing) {
@@ -572,6 +575,78 @@ TEST_F(WorldTest, APedInASeatOrDeadDoesNotWalk) {
     const kelvane::Vector3 dead = kelvane::GET_ENTITY_COORDS(player, true);
     EXPECT_EQ(dead.x, 50.0f);
     EXPECT_EQ(dead.y, 50.0f);
+}
+
+TEST_F(WorldTest, ADeadPlayerStaysInTheSeatUntilTheGameRespawnsThemOnFoot) {
+    const Handle lead = AddLocomotiveOnALine({FreightLocomotiveModel}, 8.0);
+    const Handle player = kelvane::PLAYER_PED_ID();
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    world().KillPlayer({2.0, {900.0, 900.0, 1.0}, 90.0});
+    simulation.RunFrames(110, FrameTime);
+    EXPECT_TRUE(kelvane::IS_ENTITY_DEAD(player));
+    EXPECT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), lead) << "the body rides on in its seat";
+    EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(lead, 0), player);
+
+    simulation.RunFrames(20, FrameTime);
+    EXPECT_FALSE(kelvane::IS_ENTITY_DEAD(player));
+    EXPECT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), 0) << "respawned on foot, not stepping away from the cab";
+    EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(lead, 0), 0);
+    const kelvane::Vector3 at = kelvane::GET_ENTITY_COORDS(player, true);
+    EXPECT_EQ(at.x, 900.0f);
+    EXPECT_EQ(at.y, 900.0f);
+    EXPECT_NEAR(kelvane::GET_ENTITY_FORWARD_X(player), -1.0f, 1e-6f) << "facing the heading given: 90 degrees is west";
+}
+
+TEST_F(WorldTest, AnyDeathOfThePlayerEndsInARespawnButOtherPedsStayDead) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle engineer = world().PedInSeat(lead, DriverSeat);
+    world().KillPed(engineer);
+    world().KillPed(kelvane::PLAYER_PED_ID());
+    simulation.RunFrames(600, FrameTime);
+    EXPECT_TRUE(kelvane::IS_ENTITY_DEAD(engineer));
+    EXPECT_FALSE(kelvane::IS_ENTITY_DEAD(kelvane::PLAYER_PED_ID()));
+}
+
+TEST_F(WorldTest, AnArrestTakesThePlayerOutOfTheVehicleAndAway) {
+    const Handle lead = AddLocomotiveOnALine({FreightLocomotiveModel}, 8.0);
+    const Handle player = kelvane::PLAYER_PED_ID();
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    world().ArrestPlayer({440.0, -980.0, 1.0}, 0.0);
+    EXPECT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), 0);
+    EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(lead, 0), 0);
+    EXPECT_FALSE(kelvane::IS_ENTITY_DEAD(player));
+    EXPECT_EQ(kelvane::GET_ENTITY_COORDS(player, true).y, -980.0f);
+}
+
+TEST_F(WorldTest, LeavingAnyVehicleStartsAfterTheDelayInMilliseconds) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    for (const int delay : {0, 2000}) {
+        kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+        kelvane::TASK_LEAVE_ANY_VEHICLE(player, delay, -1);
+        simulation.RunFrames(60, FrameTime);
+        EXPECT_EQ(kelvane::IS_PED_IN_ANY_VEHICLE(player, true), delay > 0) << delay << " ms, after 1 s";
+        simulation.RunFrames(120, FrameTime);
+        EXPECT_FALSE(kelvane::IS_PED_IN_ANY_VEHICLE(player, true)) << delay << " ms, after 3 s";
+    }
+}
+
+// A BOOL in the slot after the eighth argument makes the explosion harmless. The wrapper
+// pushes FALSE there; a call that pushed only eight would leave the slot as an earlier
+// call had it.
+TEST_F(WorldTest, AnExplosionIsHarmlessOnlyWhenItsNinthSlotSaysSo) {
+    const auto rawExplosion = [](std::uint64_t noDamage) {
+        nativeInit(native::ADD_EXPLOSION);
+        for (int i = 0; i < 8; ++i) nativePush64(0);
+        nativePush64(noDamage);
+        nativeCall();
+    };
+    rawExplosion(1);
+    ASSERT_EQ(world().Frame().explosions.size(), 1u);
+    EXPECT_TRUE(world().Frame().explosions[0].noDamage);
+    kelvane::ADD_EXPLOSION(1.0f, 2.0f, 3.0f, 37, 0.5f, true, false, 0.5f);
+    ASSERT_EQ(world().Frame().explosions.size(), 2u);
+    EXPECT_FALSE(world().Frame().explosions[1].noDamage) << "the slot still held TRUE from the call before";
 }
 
 TEST_F(WorldTest, AFrameTimeOfZeroFreezesTheWorld) {

@@ -67,6 +67,12 @@ Goal StopFrom(const SpeedRun& run, float top) {
 
 }  // namespace
 
+float SpeedRun::SpeedAfter(int seconds) const {
+    if (speeds.empty()) return 0.0f;
+    const std::size_t frames = static_cast<std::size_t>(seconds) * CurvesFramesPerSecond;
+    return frames >= 1 && frames <= speeds.size() ? speeds[frames - 1] : speeds.back();
+}
+
 DerailmentPoint DerailmentPointAt(const TypeCurves& curves, float speed) {
     const float rate = kelvane::DerailingTurnRate(speed, curves.sensitivity, curves.forwardTop);
     return {speed, rate, speed / rate};
@@ -82,12 +88,14 @@ TypeCurves ComputeCurves(TrainType type) {
     curves.throttleRun = Drive(type, 0.0f, ThrottleHeld);
     curves.forwardHalf = ForwardShare(curves.throttleRun, curves.forwardTop, 0.5f);
     curves.forwardNinety = ForwardShare(curves.throttleRun, curves.forwardTop, 0.9f);
+    curves.forwardReached = curves.throttleRun.SpeedAfter(CurvesReachedAfterSeconds);
 
     curves.reverseRun = Drive(type, 0.0f, BrakeHeld);
     curves.backwardNinety = curves.backwardTop > 0.0f
                                 ? FirstFrame(curves.reverseRun, -1,
                                              [&](float speed) { return speed <= -0.9f * curves.backwardTop; })
                                 : NotReached(Outcome::NoTopSpeed);
+    curves.backwardReached = curves.reverseRun.SpeedAfter(CurvesReachedAfterSeconds);
 
     const float top = curves.forwardTop > 0.0f ? curves.forwardTop : 0.0f;
     curves.brakeRun = Drive(type, top, BrakeHeld);

@@ -13,6 +13,10 @@ inline constexpr int CurvesFramesPerSecond = 60;
 inline constexpr float CurvesFrameTime = 1.0f / CurvesFramesPerSecond;
 // Ten minutes of game time: a goal not reached by then is reported as such.
 inline constexpr int CurvesFrameLimit = 600 * CurvesFramesPerSecond;
+// Top speeds are approached rather than held: under power a train goes on gaining speed
+// past its top speed, ever more slowly. What it shows after this long is reported beside
+// each top speed.
+inline constexpr int CurvesReachedAfterSeconds = 60;
 
 enum class Outcome {
     Reached,
@@ -44,6 +48,10 @@ struct DerailmentPoint {
 struct SpeedRun {
     std::vector<float> speeds;
     bool settled = false;  // ended at a speed that no longer changes
+
+    // The speed after that many seconds, above 0 (at most CurvesFrameLimit frames); a run
+    // that settled earlier keeps its last speed, and an empty run is at rest.
+    float SpeedAfter(int seconds) const;
 };
 
 struct TypeCurves {
@@ -51,6 +59,8 @@ struct TypeCurves {
     float forwardTop = 0.0f;
     float backwardTop = 0.0f;
     float sensitivity = 0.0f;
+    float forwardReached = 0.0f;   // after CurvesReachedAfterSeconds of throttle from rest
+    float backwardReached = 0.0f;  // after CurvesReachedAfterSeconds of reverse power from rest
     Goal forwardHalf;       // throttle from rest to 50 % of the forward top speed
     Goal forwardNinety;     // ... to 90 %
     Goal backwardNinety;    // reverse power from rest to 90 % of the backward top speed

@@ -77,7 +77,12 @@ void PrintTable(std::ostream& out, const fs::path& file, const std::vector<TypeC
     Row(out, file.string() + Printed(", at %.0f frames per second", CurvesFramesPerSecond), curves,
         [](const TypeCurves& type) { return std::string(TypeName(type.type)); });
     Row(out, "forward top speed", curves, [](const TypeCurves& type) { return SpeedText(type.forwardTop); });
+    Row(out, Printed("  reached after %.0f s of full throttle from rest", CurvesReachedAfterSeconds), curves,
+        [](const TypeCurves& type) { return SpeedText(type.forwardReached); });
     Row(out, "backward top speed", curves, [](const TypeCurves& type) { return SpeedText(type.backwardTop); });
+    // A speed backwards, shown as a speed; 0 - v rather than -v, which would show -0.0.
+    Row(out, Printed("  reached after %.0f s of full reverse from rest", CurvesReachedAfterSeconds), curves,
+        [](const TypeCurves& type) { return SpeedText(0.0f - type.backwardReached); });
     Row(out, "throttle from rest to 50 % of the forward top speed", curves,
         [](const TypeCurves& type) { return GoalText(type.forwardHalf); });
     Row(out, "throttle from rest to 90 % of the forward top speed", curves,

@@ -49,7 +49,8 @@ void RegisterMinimalWorld() {
     Answer(native::PLAYER_PED_ID, [](NativeCall& call) { call.ReturnInt(BenchPlayer); });
     Answer(native::IS_PED_IN_ANY_VEHICLE, [](NativeCall& call) { call.ReturnBool(false); });
     Answer(native::IS_PED_IN_ANY_TRAIN, [](NativeCall& call) { call.ReturnBool(false); });
-    Answer(native::GET_VEHICLE_PED_IS_USING, [](NativeCall& call) { call.ReturnInt(0); });
+    // The player sits in the bench's train, so that a cab frame goes on as a ride does.
+    Answer(native::GET_VEHICLE_PED_IS_USING, [](NativeCall& call) { call.ReturnInt(BenchTrain); });
     Answer(native::GET_PED_NEARBY_VEHICLES, [](NativeCall& call) { call.ReturnInt(0); });
     Answer(native::GET_PED_IN_VEHICLE_SEAT, [](NativeCall& call) {
         call.ReturnInt(call.IntArgument(1) == -1 ? BenchEngineer : BenchPlayer);

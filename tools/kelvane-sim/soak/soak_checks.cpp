@@ -1,13 +1,18 @@
 #include "soak/soak_checks.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 
 #include "hook/hook.h"
+#include "scenario/world_view.h"
+#include "world/native_hashes.h"
 
 namespace kelvane_sim {
 
 namespace {
+
+constexpr int EnterControl = 23;
 
 std::string Hashes(const std::set<std::uint64_t>& hashes) {
     std::string text;
@@ -19,7 +24,82 @@ std::string Hashes(const std::set<std::uint64_t>& hashes) {
     return text;
 }
 
+sim::Handle HandleArgument(const sim::hook::LoggedCall& call, int index) {
+    return static_cast<sim::Handle>(static_cast<std::uint32_t>(call.arguments[index]));
+}
+
 }  // namespace
+
+void SoakChecks::BeforeFrame(const std::set<int>& held) {
+    const sim::Ped* player = world_.FindPed(world_.PlayerPed());
+    playerAlive_ = player != nullptr && !player->dead;
+    livingPlayerUses_ = playerAlive_ ? world_.VehiclePedIsUsing(player->handle) : 0;
+    if (const auto at = world_.PositionOf(livingPlayerUses_)) usedVehicleAt_ = *at;
+    const sim::Vehicle* seat = playerAlive_ ? world_.FindVehicle(player->vehicle) : nullptr;
+    livingPlayerInCab_ = seat != nullptr && seat->train >= 0;
+
+    const bool enter = held.count(EnterControl) != 0;
+    if (!enter) {
+        boardable_.clear();
+    } else if (!enterHeld_ && playerAlive_ && player->vehicle == 0) {
+        boardable_.clear();
+        for (const sim::Train& train : world_.Trains()) {
+            if (train.deleted || train.cars.empty()) continue;
+            const sim::Vehicle* lead = world_.FindVehicle(train.cars.front());
+            if (lead != nullptr && sim::Length2D(lead->position - player->position) <= BoardingReach) {
+                boardable_.insert(lead->handle);
+            }
+        }
+    }
+    enterHeld_ = enter;
+}
+
+std::optional<std::string> SoakChecks::PlayersView() const {
+    const sim::Handle player = world_.PlayerPed();
+    std::set<sim::Handle> created;
+    for (const sim::hook::LoggedCall& call : sim::hook::CallLog()) {
+        if (call.hash == sim::native::CREATE_VEHICLE) {
+            created.insert(static_cast<sim::Handle>(static_cast<std::uint32_t>(call.result[0])));
+        } else if (call.hash == sim::native::SET_ENTITY_COORDS && HandleArgument(call, 0) == player) {
+            using sim::hook::SlotFloat;
+            const sim::Vec3 to{SlotFloat(call.arguments[1]), SlotFloat(call.arguments[2]), SlotFloat(call.arguments[3])};
+            char where[512];
+            std::snprintf(where, sizeof where, "teleport: the plug-in moved the player to (%.1f, %.1f)", to.x, to.y);
+            if (livingPlayerUses_ == 0) {
+                return std::string(where) + (playerAlive_ ? " while they used no train" : " while they were dead");
+            }
+            const double away = sim::Length2D(to - usedVehicleAt_);
+            if (away > FarthestLeavingPlacement) {
+                char metres[64];
+                std::snprintf(metres, sizeof metres, ", %.1f m from the train they used", away);
+                return std::string(where) + metres;
+            }
+        } else if (call.hash == sim::native::SET_PED_INTO_VEHICLE && HandleArgument(call, 0) == player) {
+            const sim::Handle vehicle = HandleArgument(call, 1);
+            if (!playerAlive_) return "the plug-in seated the dead player in vehicle " + std::to_string(vehicle);
+            const bool boarded = boardable_.count(vehicle) != 0;
+            const bool derailedInto = livingPlayerUses_ != 0 && created.count(vehicle) != 0;
+            if (!boarded && !derailedInto) {
+                return "teleport: the plug-in seated the player in vehicle " + std::to_string(vehicle) +
+                       ", neither a train they were boarding nor their cab's replacement";
+            }
+        } else if (call.hash == sim::native::SET_TRAIN_SPEED && HandleArgument(call, 0) != livingPlayerUses_) {
+            return "ghost driving: the plug-in set the speed of train " + std::to_string(HandleArgument(call, 0)) +
+                   (livingPlayerUses_ == 0 ? ", while the living player used none"
+                                           : ", not " + std::to_string(livingPlayerUses_) + " which the player uses");
+        }
+    }
+    if (livingPlayerInCab_) return std::nullopt;
+    for (const sim::DrawnText& text : world_.Frame().texts) {
+        if (text.text.find("mph") != std::string::npos) {
+            return "stale display: the speed text \"" + text.text + "\" is drawn while the living player sits in no cab";
+        }
+    }
+    for (const sim::ScreenBar& bar : sim::BarsOnScreen(world_.Frame())) {
+        if (bar.red) return "stale display: the derailment bar is drawn while the living player sits in no cab";
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> SoakChecks::AfterFrame() {
     if (sim::hook::NonFiniteFloatArguments() != 0) {
@@ -28,6 +108,10 @@ std::optional<std::string> SoakChecks::AfterFrame() {
     if (!sim::hook::UnknownNatives().empty()) {
         return "the plug-in called natives that the game does not know: " + Hashes(sim::hook::UnknownNatives());
     }
+    if (!sim::hook::ArgumentCountFaults().empty()) {
+        return sim::hook::Describe(sim::hook::ArgumentCountFaults().begin()->second);
+    }
+    if (auto wrong = PlayersView()) return wrong;
     int vehicles = 0;
     for (const auto& [handle, vehicle] : world_.Vehicles()) vehicles += vehicle.createdByScript ? 1 : 0;
     if (vehicles > mostVehicles_) mostVehicles_ = vehicles;

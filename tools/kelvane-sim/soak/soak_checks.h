@@ -1,11 +1,15 @@
 #pragma once
-// What must hold after every frame of a soak, observed as the game would: no native got
-// an infinite or NaN float or is unknown to the game, the plug-in's vehicles stay few
-// (the wreck list is cut to 20 at every clean-up, plus the vehicle that replaced the
-// player's lead car), and the INI is never written to once it exists.
+// What must hold after every frame of a soak, observed as the game and its player would:
+// no native got an infinite or NaN float, is unknown to the game or got another number
+// of arguments than the game reads; the plug-in's vehicles stay few (the wreck list is
+// cut to 20 at every clean-up, plus the vehicle that replaced the player's lead car); the
+// INI is never written to once it exists; and the player sees nothing wrong: no
+// teleport, no train driven that the living player is not using, and no driving display
+// unless the living player sits in a cab.
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "soak/ini_watch.h"
@@ -14,20 +18,37 @@
 namespace kelvane_sim {
 
 inline constexpr int MostVehiclesOfThePlugin = 21;
+// How far from the train the player was using the plug-in may put them when they leave.
+inline constexpr double FarthestLeavingPlacement = 15.0;
+// The trains near the player when the enter key goes down are those the plug-in may seat
+// the player in when the hold ends (the normal entrance reaches 20.5 m from a train's middle).
+inline constexpr double BoardingReach = 25.0;
 
 class SoakChecks {
 public:
     SoakChecks(const sim::World& world, IniWatch& ini) : world_(world), ini_(ini) {}
 
+    // What the player is doing as the frame begins, with the controls held in it.
+    void BeforeFrame(const std::set<int>& held);
     // What broke in the frame just played, if anything.
     std::optional<std::string> AfterFrame();
 
     int MostVehiclesSeen() const { return mostVehicles_; }
 
 private:
+    std::optional<std::string> PlayersView() const;
+
     const sim::World& world_;
     IniWatch& ini_;
     int mostVehicles_ = 0;
+
+    // As the frame began.
+    bool playerAlive_ = false;
+    sim::Handle livingPlayerUses_ = 0;  // the vehicle the living player uses, or 0
+    sim::Vec3 usedVehicleAt_;
+    bool livingPlayerInCab_ = false;  // seated in a train's car
+    bool enterHeld_ = false;
+    std::set<sim::Handle> boardable_;  // lead cars in reach when the enter key went down
 };
 
 }  // namespace kelvane_sim

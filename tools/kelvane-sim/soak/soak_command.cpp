@@ -116,6 +116,7 @@ SoakOutcome Play(const SoakOptions& options, sim::Simulation& simulation, SoakPl
         SetCrashFrame(frame);
         const float frameTime = faults.BeforeFrame(frame);
         std::set<int> held = player.BeforeFrame(frame);
+        checks.BeforeFrame(held);
         const double frameStart = world.GameTime();
         simulation.RunFrame(frameTime, std::move(held));
         run.frames = frame + 1;

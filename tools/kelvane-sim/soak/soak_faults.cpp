@@ -1,5 +1,6 @@
 #include "soak/soak_faults.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,10 @@ const char* FaultName(Fault fault) {
         case Fault::TrainVanished: return "trains vanished";
         case Fault::WreckVanished: return "wrecks vanished";
         case Fault::PlayerDied: return "player deaths";
+        case Fault::PlayerDiedInCab: return "deaths in the cab";
+        case Fault::PlayerDiedBoarding: return "deaths while boarding";
+        case Fault::PlayerArrestedInCab: return "arrests in the cab";
+        case Fault::TrainVanishedUnderPlayer: return "trains vanished under the player";
         case Fault::ZeroFrameTime: return "frames of 0 s";
         case Fault::OneSecondFrame: return "frames of 1 s";
         case Fault::IniGarbage: return "INI rewritten with garbage";
@@ -103,16 +108,12 @@ void SoakFaults::Injected(Fault fault) { ++counts_[static_cast<int>(fault)]; }
 float SoakFaults::BeforeFrame(std::uint64_t frame) {
     if (random_.OneIn(7200) && VanishTrain()) Injected(Fault::TrainVanished);
     if (random_.OneIn(1800) && VanishWreck()) Injected(Fault::WreckVanished);
-    if (respawnPlayerAt_ == 0) {
-        if (random_.OneIn(10800)) {
-            world_.KillPed(world_.PlayerPed());
-            respawnPlayerAt_ = frame + Seconds(random_, 3.0, 10.0);
-            Injected(Fault::PlayerDied);
-        }
-    } else if (frame >= respawnPlayerAt_) {
-        RespawnPlayer();
-        respawnPlayerAt_ = 0;
+    const sim::Ped* player = world_.FindPed(world_.PlayerPed());
+    if (player != nullptr && !player->dead && random_.OneIn(10800)) {
+        KillPlayer();
+        Injected(Fault::PlayerDied);
     }
+    TakeTheRideAway();
 
     if (iniFolderUntil_ == 0) {
         if (random_.OneIn(3600)) {
@@ -202,11 +203,41 @@ std::vector<sim::Handle> SoakFaults::VehiclesOfScripts() const {
     return created;
 }
 
-void SoakFaults::RespawnPlayer() {
-    sim::Ped* player = world_.FindPed(world_.PlayerPed());
-    if (player == nullptr) return;
-    player->dead = false;
-    world_.PlacePed(player->handle, scenario_.playerPosition, scenario_.playerHeading);
+// The game respawns the player where the scenario started them, a few seconds later.
+void SoakFaults::KillPlayer() {
+    sim::Respawn respawn;
+    respawn.after = random_.Within(3.0, 10.0);
+    respawn.at = scenario_.playerPosition;
+    respawn.headingDegrees = scenario_.playerHeading;
+    world_.KillPlayer(respawn);
+}
+
+void SoakFaults::TakeTheRideAway() {
+    const sim::Ped* player = world_.FindPed(world_.PlayerPed());
+    if (player == nullptr || player->dead) return;
+    const sim::Vehicle* seat = world_.FindVehicle(player->vehicle);
+    if (seat != nullptr && seat->train >= 0) {
+        if (random_.OneIn(6000)) {
+            KillPlayer();
+            Injected(Fault::PlayerDiedInCab);
+        } else if (random_.OneIn(12000)) {
+            world_.ArrestPlayer(scenario_.playerPosition, scenario_.playerHeading);
+            Injected(Fault::PlayerArrestedInCab);
+        } else if (random_.OneIn(12000)) {
+            world_.VanishTrain(world_.Trains()[seat->train].name);
+            Injected(Fault::TrainVanishedUnderPlayer);
+        }
+        return;
+    }
+    // The boarding bar is on the screen from the frame before.
+    const auto& texts = world_.Frame().texts;
+    const bool boarding = std::any_of(texts.begin(), texts.end(), [](const sim::DrawnText& text) {
+        return text.text.rfind("Hold key to enter", 0) == 0;
+    });
+    if (boarding && random_.OneIn(500)) {
+        KillPlayer();
+        Injected(Fault::PlayerDiedBoarding);
+    }
 }
 
 // The scenario's trains where they started. Crews come from the peds left standing by

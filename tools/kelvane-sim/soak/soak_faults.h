@@ -1,6 +1,8 @@
 #pragma once
 // What goes wrong around the plug-in during a soak, at random but from the seed: trains
-// and wrecks vanish, the player dies, frames take no time or a whole second, the INI is
+// and wrecks vanish, also under the player, the player dies (anywhere, in the cab and
+// while boarding) and the game respawns them, the player is arrested in the cab, frames
+// take no time or a whole second, the INI is
 // rewritten with garbage, deleted or replaced by a folder, the game folder becomes
 // unwritable, and the plug-in is reloaded. Trains come back some time after the last
 // one is gone, as the game spawns new ones.
@@ -24,6 +26,10 @@ enum class Fault : int {
     TrainVanished,
     WreckVanished,
     PlayerDied,
+    PlayerDiedInCab,
+    PlayerDiedBoarding,
+    PlayerArrestedInCab,
+    TrainVanishedUnderPlayer,
     ZeroFrameTime,
     OneSecondFrame,
     IniGarbage,
@@ -32,7 +38,7 @@ enum class Fault : int {
     FolderUnwritable,
     PluginReloaded,
 };
-inline constexpr int FaultKinds = 10;
+inline constexpr int FaultKinds = 14;
 const char* FaultName(Fault fault);
 
 class SoakFaults {
@@ -56,7 +62,9 @@ private:
     bool VanishWreck();
     std::vector<sim::Handle> VehiclesOfScripts() const;
     void RespawnTrains();
-    void RespawnPlayer();
+    void KillPlayer();
+    // Deaths, an arrest and a vanishing train aimed at the ride itself.
+    void TakeTheRideAway();
     void ReloadPlugin();
     void WriteIni(const std::string& content);
     bool RemoveIni();
@@ -72,7 +80,6 @@ private:
     std::uint64_t trainsRespawned_ = 0;
 
     std::uint64_t zeroFramesUntil_ = 0;
-    std::uint64_t respawnPlayerAt_ = 0;  // 0: the player is alive
     std::uint64_t respawnTrainsAt_ = 0;  // 0: trains run, or none are awaited
     std::uint64_t iniFolderUntil_ = 0;
     std::uint64_t unwritableUntil_ = 0;
