@@ -74,7 +74,8 @@ void CheckScenario(const sim::Scenario& s) {
     for (const sim::EventSpec& event : s.events) {
         Finite(event.at, "an event's time");
         Finite(event.limit, "an event's limit");
-        Finite(event.position, "an event's position");
+        if (event.position) Finite(*event.position, "an event's position");
+        FiniteIfSet(event.respawnAfter, "respawn_after");
         Finite(event.speed, "an event's speed");
         Finite(event.heading, "an event's heading");
     }
@@ -84,6 +85,8 @@ void CheckScenario(const sim::Scenario& s) {
         if (e.when == sim::Expectation::When::At ? e.from >= s.duration : e.to > s.duration) {
             Finding("an expectation after the end", e.name);
         }
+        if (e.playerNear) Finite(*e.playerNear, "player_near");
+        Finite(e.playerNearMax, "player_near_max");
         FiniteIfSet(e.speedMin, "speed_min");
         FiniteIfSet(e.speedMax, "speed_max");
         FiniteIfSet(e.barAt, "bar_at");
