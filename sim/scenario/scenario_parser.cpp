@@ -415,18 +415,42 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
     int line = 1;
     int depth = 0;           // of brackets and braces outside strings and comments
     bool lineStart = true;   // nothing but spaces so far on this line
+    // The last character outside strings and comments that is no blank: a quote after
+    // "=", "[", ",", "{" or at the start of a line opens a string, as in the library; one
+    // in the middle of a word does not, and the library reads on through the word.
+    char previous = '\n';
     std::size_t i = 0;
     const auto startsWith = [&](std::string_view part) { return text.substr(i, part.size()) == part; };
     const auto skipBlanks = [&] {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     };
     // Skips past the string that starts at i with its opening quotes.
+    bool unsafeInString = false;
     const auto skipString = [&](std::string_view quotes, bool escapes) {
         i += quotes.size();
         while (i < text.size() && !startsWith(quotes)) {
             if (text[i] == '\n') {
                 if (quotes.size() == 1) return;  // unterminated: the library says so
                 ++line;
+            }
+            if (escapes && text[i] == '\\' && quotes.size() == 3) {
+                // A backslash at the end of a line: the library skips the blanks and line
+                // ends that follow, asking of each whether it is whitespace.
+                std::size_t next = i + 1;
+                while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r')) ++next;
+                if (next < text.size() && text[next] == '\n') {
+                    while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r' ||
+                                                  text[next] == '\n')) {
+                        if (text[next] == '\n') ++line;
+                        ++next;
+                    }
+                    if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80) {
+                        unsafeInString = true;
+                        return;
+                    }
+                    i = next;
+                    continue;
+                }
             }
             if (escapes && text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
             ++i;
@@ -435,6 +459,7 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
     };
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') previous = '\n';
         const bool wasLineStart = lineStart;
         lineStart = c == '\n' || (lineStart && (c == ' ' || c == '\t' || c == '\r'));
         if (c == '\n') {
@@ -442,14 +467,14 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
             ++i;
         } else if (c == '#') {
             while (i < text.size() && text[i] != '\n') ++i;
-        } else if (startsWith("\"\"\"")) {
-            skipString("\"\"\"", true);
-        } else if (startsWith("'''")) {
-            skipString("'''", false);
-        } else if (c == '"') {
-            skipString("\"", true);
-        } else if (c == '\'') {
-            skipString("'", false);
+        } else if ((c == '"' || c == '\'') && std::string_view("\n=[,{").find(previous) != std::string_view::npos) {
+            const std::string_view quotes = startsWith("\"\"\"") ? "\"\"\"" : startsWith("'''") ? "'''" : text.substr(i, 1);
+            skipString(quotes, c == '"');
+            if (unsafeInString) {
+                return UnsafeText{line, "a character that is not ASCII after a backslash that ends a line of a "
+                                        "multi-line text; start the line with a blank or an ASCII character"};
+            }
+            previous = '"';
         } else if (c >= 0x80) {
             return UnsafeText{line, "a character that is not ASCII outside quotes and comments; names, numbers "
                                     "and keys are ASCII, texts go in quotes"};
@@ -465,9 +490,11 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
             }
             i = header + 1;
             ++depth;
+            previous = '[';
         } else {
             if (c == '[' || c == '{') ++depth;
             if (c == ']' || c == '}') --depth;
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') previous = static_cast<char>(c);
             ++i;
         }
     }

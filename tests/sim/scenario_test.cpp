@@ -168,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "vehicle_count = 1e+300: must be a whole number"},
         RefusalCase{"NonAsciiOutsideQuotes", "# caf\u00e9\nname = \"caf\u00e9\"\nduration = 5 \u00e9\n", 3,
                     "a character that is not ASCII outside quotes and comments"},
+        RefusalCase{"QuoteInsideAWord", "duration = 5\nname = 55-5\"\u00e9\"\n", 2,
+                    "a character that is not ASCII outside quotes and comments"},
+        RefusalCase{"NonAsciiAfterALineEndingBackslash", "ini = \"\"\"\\\n  \u00e9\"\"\"\n", 2,
+                    "after a backslash that ends a line"},
         RefusalCase{"TableHeaderOfNoName", "duration = 5\n[\\tracks]\n", 2, "a table header is [name] or [[name]]"},
         RefusalCase{"EmptyFile", "", 1, "the scenario is empty"},
         RefusalCase{"OnlyComments", "# my ride\n\n# more later\n", 1, "the scenario is empty"}),
@@ -175,6 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 #undef TRACK
 #undef TRAIN
+
+TEST(ScenarioFile, TakesTextsThatAreNotAsciiInQuotesAndComments) {
+    const Scenario scenario = ParseScenario("# caf\u00e9\nname = \"Stra\u00dfenbahn \u00e9t\u00e9\"\n"
+                                            "description = 'Trambahn \u041c\u043e\u0441\u043a\u0432\u0430' # \u00e9\n"
+                                            "ini = \"\"\"\\\n  Train.Seat = 1 # \u00fc\n\"\"\"\n"
+                                            "[[tracks]]\nname = \"\u00e9\"\npoints = [[0, 0], [9, 0]]\n"
+                                            "[[trains]]\ntrack = \"\u00e9\"\ncars = [\"tram\"]\n",
+                                            "test");
+    EXPECT_EQ(scenario.name, "Stra\u00dfenbahn \u00e9t\u00e9");
+    EXPECT_EQ(scenario.trains.at(0).trackName, "\u00e9");
+}
 
 TEST(ScenarioRun, RefusesFrameTimesThatWouldHoldTheClockStill) {
     // A scenario made in code, not read from a file, is checked too: a frame time of 0
