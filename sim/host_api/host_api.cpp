@@ -5,14 +5,17 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "hook/hook.h"
 #include "host_api/line_sink_stream.h"
+#include "scenario/hand_recording.h"
 #include "scenario/ride_record_json.h"
 #include "scenario/play_view.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_run.h"
+#include "scenario/trace.h"
 #include "world/simulation.h"
 
 namespace {
@@ -32,6 +35,11 @@ struct LoadedScenario {
     sim::Scenario scenario;
     std::unique_ptr<sim::ScenarioRunner> runner;
     sim::PlayView view;
+    // Playing by hand: the walking asked for, where the last frame started, and the
+    // recording, if one was asked for.
+    sim::HandRecording::Walk walk;
+    double lastFrameStart = 0.0;
+    std::optional<sim::HandRecording> recording;
 };
 
 std::optional<LoadedScenario>& Loaded() {
@@ -175,12 +183,46 @@ int KsimPlayFrame(const int* heldControls, int heldCount, float frameTime) {
     if (!Loaded()) return -1;
     std::set<int> held;
     for (int i = 0; heldControls != nullptr && i < heldCount; ++i) held.insert(heldControls[i]);
+    LoadedScenario& loaded = *Loaded();
+    const sim::World& world = Simulation().world();
+    loaded.lastFrameStart = world.GameTime();
+    if (loaded.recording) loaded.recording->BeforeFrame(world.GameTime(), frameTime, held, loaded.walk);
     Simulation().RunFrame(frameTime, std::move(held));
-    Loaded()->view.Observe(Simulation().world());
+    loaded.view.Observe(world);
+    if (loaded.recording) loaded.recording->AfterFrame(loaded.lastFrameStart, world);
     return 0;
 }
 
+void KsimRecordPlay(void) {
+    if (Loaded()) Loaded()->recording.emplace();
+}
+
+int KsimWriteRecording(const char* path, KsimLineSink errors, void* context) {
+    auto fail = [&](const std::string& why) {
+        if (errors != nullptr) errors(context, why.c_str());
+        return 1;
+    };
+    if (!Loaded() || !Loaded()->recording) return fail("nothing was recorded");
+    if (path == nullptr) return fail("no file to record into");
+    const std::string text = Loaded()->recording->Write(Loaded()->scenario, Simulation().world().GameTime());
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) return fail(std::string("cannot write ") + path);
+    return 0;
+}
+
+void KsimTraceFrame(KsimLineSink sink, void* context) {
+    if (!Loaded() || sink == nullptr) return;
+    std::ostringstream line;
+    sim::WriteTraceLine(line, Simulation().world(), Loaded()->lastFrameStart, sim::hook::CallLog().size());
+    std::string text = line.str();
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    sink(context, text.c_str());
+}
+
 void KsimWalkPlayer(float directionX, float directionY, int running) {
+    if (Loaded()) Loaded()->walk = {directionX, directionY, running != 0};
     sim::World& world = Simulation().world();
     world.WalkPedInDirection(world.PlayerPed(), {directionX, directionY, 0.0},
                              running != 0 ? sim::Gait::Run : sim::Gait::Walk);

@@ -83,6 +83,20 @@ KSIM_API int KsimPlayFrame(const int* heldControls, int heldCount, float frameTi
    A player in a seat stays in it. */
 KSIM_API void KsimWalkPlayer(float directionX, float directionY, int running);
 
+/* From the next frame on, keeps the controls and the walking of every frame played by
+   hand, to be written as a scenario file by KsimWriteRecording. */
+KSIM_API void KsimRecordPlay(void);
+
+/* Writes the frames recorded since KsimRecordPlay as a scenario file at path: the loaded
+   scenario's world, the controls and walking as timeline entries that a run replays
+   frame for frame, and commented expectations. Returns 0, or 1 after telling errors why
+   not (nothing recorded, the file cannot be written). */
+KSIM_API int KsimWriteRecording(const char* path, KsimLineSink errors, void* context);
+
+/* The trace line of the frame just played by hand, as a run's trace has it. Nothing is
+   written when no scenario is loaded. */
+KSIM_API void KsimTraceFrame(KsimLineSink sink, void* context);
+
 /* One JSON line each: the still scene (tracks sampled every sampleSpacing metres along
    the curve the world lays, walls), and the frame just played (the player and other
    peds, trains, vehicles, the draw list, explosions of the last moments). Nothing is

@@ -1,6 +1,7 @@
 #include "scenario/play_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "scenario/float_json.h"
@@ -30,6 +31,14 @@ Json Numbers(const int (&values)[N]) {
     return list;
 }
 
+// Every door's opening ratio, by the door's number (0 front left, 1 front right, 2 rear
+// left, 3 rear right, as the game numbers them).
+Json Ratios(const std::array<float, DoorCount>& doors) {
+    Json list = Json::array();
+    for (float ratio : doors) list.push_back(ratio);
+    return list;
+}
+
 }  // namespace
 
 std::string DescribeScene(const World& world, double sampleSpacing) {
@@ -46,6 +55,7 @@ std::string DescribeScene(const World& world, double sampleSpacing) {
     Json scene;
     scene["tracks"] = tracks;
     scene["walls"] = walls;
+    scene["text_em_per_scale"] = TextEmPerScale;
     return scene.dump();
 }
 
@@ -102,7 +112,7 @@ std::string PlayView::DescribeFrame(const World& world) const {
                             {"train", name.empty() ? Json(nullptr) : Json(name)},
                             {"pos", JsonPoint(vehicle.position)},
                             {"fwd", Plane(vehicle.forward)},
-                            {"door", vehicle.doors[0]},
+                            {"doors", Ratios(vehicle.doors)},
                             {"full_beam", vehicle.fullBeam}});
     }
     frame["vehicles"] = vehicles;

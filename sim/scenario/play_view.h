@@ -1,7 +1,7 @@
 #pragma once
 // What a page that plays the world by hand shows of it, as JSON: the still scene once
-// (tracks sampled along the curve the world lays, walls) and then each frame (entities,
-// the draw list, recent explosions).
+// (tracks sampled along the curve the world lays, walls) and then each frame (entities
+// with every door's opening, the draw list, recent explosions).
 
 #include <cstdint>
 #include <deque>

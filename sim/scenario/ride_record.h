@@ -85,6 +85,7 @@ struct RideRecord {
     std::string scenario;
     double duration = 0.0;
     std::vector<std::string> trainNames;
+    std::vector<bool> trainIsTram;  // by train: a tram rather than a freight train
     std::vector<RideTrack> tracks;
     std::vector<RideWall> walls;
     std::vector<RideFrame> frames;

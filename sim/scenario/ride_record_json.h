@@ -51,7 +51,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TextStyle, font, scaleX, scaleY, colour, wrap
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DrawnText, text, x, y, style)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DrawnRect, x, y, width, height, colour)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(HudMoment, time, caption, texts, rects)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideRecord, scenario, duration, trainNames, tracks, walls, frames, events,
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideRecord, scenario, duration, trainNames, trainIsTram, tracks, walls, frames, events,
                                    snapshots, wrecks, moments, gaugesShown)
 
 }  // namespace sim

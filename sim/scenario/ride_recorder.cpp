@@ -32,10 +32,11 @@ RideRecorder::RideRecorder(const World& world, std::string scenario, double dura
     for (const World::Wall& wall : world.Walls()) record_.walls.push_back({OnMap(wall.from), OnMap(wall.to)});
 }
 
-int RideRecorder::TrainIndex(const std::string& name) {
+int RideRecorder::TrainIndex(const std::string& name, bool tram) {
     const auto known = std::find(record_.trainNames.begin(), record_.trainNames.end(), name);
     if (known != record_.trainNames.end()) return static_cast<int>(known - record_.trainNames.begin());
     record_.trainNames.push_back(name);
+    record_.trainIsTram.push_back(tram);
     return static_cast<int>(record_.trainNames.size()) - 1;
 }
 
@@ -91,7 +92,7 @@ void RideRecorder::Frame(double frameStart, const World& world) {
         const Vehicle* lead = world.FindVehicle(running.cars.front());
         if (lead == nullptr) continue;
         RideTrainSample sample;
-        sample.train = TrainIndex(running.name);
+        sample.train = TrainIndex(running.name, lead->model == TramModel);
         sample.lead = OnMap(lead->position);
         sample.speed = running.speed;
         sample.cruise = running.cruiseSpeed;

@@ -25,7 +25,7 @@ public:
     RideRecord Finish(const World& world) const;
 
 private:
-    int TrainIndex(const std::string& name);
+    int TrainIndex(const std::string& name, bool tram);
     void Snapshot(double time, const std::string& moment, const World& world, const Train& train);
 
     RideRecord record_;

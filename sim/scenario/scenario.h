@@ -50,7 +50,8 @@ struct EventSpec {
         EngineerDies,
         PlayerWalksTo,
         PlayerTeleports,
-        BlockDoor
+        BlockDoor,
+        PlayerWalks
     };
     Kind kind = Kind::PlayerDies;
     double at = 0.0;
@@ -63,6 +64,10 @@ struct EventSpec {
     double speed = 1.4; // PlayerWalksTo, m/s
     double heading = 0.0;
     std::optional<double> respawnAfter;  // PlayerDies: s until the game respawns the player
+    // PlayerWalks: from this event on, before every frame, the player is told to walk in
+    // this direction of the plane (zero: stand), running or not, as a play page does.
+    Vec3 direction;
+    bool run = false;
 };
 
 struct Expectation {

@@ -54,7 +54,9 @@ const std::map<ScenarioTable, KeyTable>& KeyTables() {
         {ScenarioTable::Wall, {"a wall", {"from", "to"}}},
         {ScenarioTable::Input, {"an input", {"control", "at", "hold"}}},
         {ScenarioTable::Event,
-         {"an event", {"at", "action", "train", "car", "door", "limit", "position", "speed", "heading", "respawn_after"}}},
+         {"an event",
+          {"at", "action", "train", "car", "door", "limit", "position", "speed", "heading", "respawn_after", "direction",
+           "run"}}},
         {ScenarioTable::Expectation,
          {"an expectation",
           {"name", "at", "within", "during", "player_vehicle", "player_seat", "player_dead", "player_near", "player_near_max", "text", "text_contains",
@@ -364,7 +366,9 @@ EventSpec ReadEvent(const toml::table& table) {
     event.speed = NumberOr(table, "speed", WalkingSpeed, 1.4);
     event.heading = NumberOr(table, "heading", Heading, 0.0);
     if (const toml::node* position = table.get("position")) event.position = Point(*position, "position", 1.0);
+    if (const toml::node* direction = table.get("direction")) event.direction = Point(*direction, "direction");
     event.respawnAfter = OptionalNumber(table, "respawn_after", AnyTime);
+    event.run = OptionalFlag(table, "run").value_or(false);
 
     if (action == "train_vanishes") {
         event.kind = EventSpec::Kind::TrainVanishes;
@@ -380,10 +384,12 @@ EventSpec ReadEvent(const toml::table& table) {
         event.kind = EventSpec::Kind::PlayerTeleports;
     } else if (action == "block_door") {
         event.kind = EventSpec::Kind::BlockDoor;
+    } else if (action == "player_walks") {
+        event.kind = EventSpec::Kind::PlayerWalks;
     } else {
         Fail(*actionNode, "unknown action '" + action +
                               "' (known: train_vanishes, player_dies, player_arrested, engineer_dies, "
-                              "player_walks_to, player_teleports, block_door)");
+                              "player_walks_to, player_teleports, block_door, player_walks)");
     }
     const bool needsTrain = event.kind == EventSpec::Kind::TrainVanishes ||
                             event.kind == EventSpec::Kind::EngineerDies || event.kind == EventSpec::Kind::BlockDoor;
@@ -393,6 +399,9 @@ EventSpec ReadEvent(const toml::table& table) {
     if (needsPosition && table.get("position") == nullptr) Fail(table, "action '" + action + "' needs a position");
     if (event.respawnAfter && (event.kind != EventSpec::Kind::PlayerDies || !(*event.respawnAfter >= 0.0))) {
         Fail(table, "respawn_after belongs to player_dies and is 0 or more seconds");
+    }
+    if (event.kind == EventSpec::Kind::PlayerWalks && table.get("direction") == nullptr) {
+        Fail(table, "action 'player_walks' needs a direction, [x, y] ([0, 0] stands still)");
     }
     return event;
 }

@@ -92,7 +92,14 @@ void ScenarioRunner::FireEventsDue(double time) {
             case EventSpec::Kind::BlockDoor:
                 world.BlockDoor(world.FindTrainCar(event.train, event.car), event.door, event.limit);
                 break;
+            case EventSpec::Kind::PlayerWalks: walking_ = event; break;
         }
+    }
+    // As a play page's keys do: told every frame, so that a player who steps out of a
+    // seat with a key held walks on.
+    if (walking_) {
+        world.WalkPedInDirection(world.PlayerPed(), walking_->direction,
+                                 walking_->run ? Gait::Run : Gait::Walk);
     }
 }
 

@@ -59,6 +59,8 @@ private:
     Simulation& simulation_;
     std::vector<bool> inputStarted_;
     std::vector<bool> eventFired_;
+    // The walking that player_walks events last asked for, told to the world every frame.
+    std::optional<EventSpec> walking_;
 };
 
 }  // namespace sim

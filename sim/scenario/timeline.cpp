@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "scenario/scenario.h"
 #include "scenario/world_view.h"
@@ -19,14 +20,64 @@ std::string Format(const char* format, double a, double b = 0.0, double c = 0.0)
 
 }  // namespace
 
-void Timeline::Line(double time, const std::string& text) {
-    out_ << Format("%8.2f s  ", time) << text << '\n';
-}
-
 namespace {
 
 constexpr double StatusInterval = 5.0;      // s of game time between status lines
 constexpr double TextRetellInterval = 1.0;  // a text that keeps changing is told at most this often
+// A key let go within this time of its press is a short press (the E key's engineer
+// command is one), told on one line.
+constexpr double ShortPress = 0.2;
+
+std::string KeyText(int control) { return std::string(DefaultKeyOf(control)) + " (" + std::to_string(control) + ")"; }
+
+std::string SeatWords(int seat) {
+    if (seat == 0) return "right seat";
+    if (seat == -1) return "left seat";
+    return "seat " + std::to_string(seat);
+}
+
+// "on foot", "freight car 0, right seat", "free vehicle 12, left seat".
+std::string PlaceWords(const World& world) {
+    const Ped* player = world.FindPed(world.PlayerPed());
+    if (player == nullptr || player->vehicle == 0) return "on foot";
+    return DescribeVehicle(world, player->vehicle) + ", " + SeatWords(player->seat);
+}
+
+// "the cab door" (the freight locomotive's right one, which the plug-in moves), or "the
+// front left door of tram car 1"; the game numbers doors 0 front left, 1 front right,
+// 2 rear left, 3 rear right.
+std::string DoorWords(const World& world, Handle handle, const Vehicle& vehicle, int door) {
+    if (vehicle.model == FreightLocomotiveModel && vehicle.train >= 0) {
+        if (door == 1) return "the cab door";
+        if (door == 0) return "the left cab door";
+    }
+    if (door < 4) {
+        return std::string("the ") + (door < 2 ? "front " : "rear ") + (door % 2 == 0 ? "left" : "right") + " door of " +
+               DescribeVehicle(world, handle);
+    }
+    return "door " + std::to_string(door) + " of " + DescribeVehicle(world, handle);
+}
+
+}  // namespace
+
+void Timeline::Line(double time, const std::string& text) {
+    pending_.push_back({time, text});
+    ++linesTold_;
+}
+
+void Timeline::WriteLinesBefore(double time) {
+    while (!pending_.empty() && pending_.front().time < time) {
+        out_ << Format("%8.2f s  ", pending_.front().time) << pending_.front().text << '\n';
+        pending_.pop_front();
+    }
+}
+
+Timeline::~Timeline() {
+    WriteLinesBefore(std::numeric_limits<double>::infinity());
+    out_.flush();
+}
+
+namespace {
 
 std::size_t FreeVehicleCount(const World& world) {
     std::size_t count = 0;
@@ -37,7 +88,8 @@ std::size_t FreeVehicleCount(const World& world) {
 }  // namespace
 
 void Timeline::StatusLine(double time, const World& world) {
-    std::string status = "player " + DescribePlayerPlace(world);
+    const std::string place = PlaceWords(world);
+    std::string status = "player " + (place == "on foot" ? place : "in " + place);
     if (const Ped* player = world.FindPed(world.PlayerPed()); player != nullptr && player->vehicle == 0) {
         status += Format(" at (%.1f, %.1f)", player->position.x, player->position.y);
     }
@@ -127,27 +179,56 @@ void Timeline::WorldLines(double time, const World& world) {
             const int state = ratio <= 0.0f ? -1 : ratio >= 1.0f ? 1 : 0;
             int& known = doorStates_.try_emplace({handle, door}, -1).first->second;
             if (state == known) continue;
-            const std::string name = "door " + std::to_string(door) + " of " + DescribeVehicle(world, handle);
+            const std::string name = DoorWords(world, handle, vehicle, door);
             if (state == 1) Line(time, name + " is open");
             if (state == -1) Line(time, name + " is shut");
             if (state == 0) Line(time, name + (known == -1 ? " opens" : " closes"));
             known = state;
         }
     }
+    for (const auto& [handle, vehicle] : world.Vehicles()) {
+        bool& known = fullBeams_.try_emplace(handle, false).first->second;
+        if (vehicle.fullBeam != known) {
+            Line(time, DescribeVehicle(world, handle) + (vehicle.fullBeam ? ": full beam on" : ": full beam off"));
+        }
+        known = vehicle.fullBeam;
+    }
     for (const Horn& horn : world.Frame().horns) Line(time, "the horn of vehicle " + std::to_string(horn.vehicle) + " sounds");
 }
 
-void Timeline::Frame(double frameStart, const World& world) {
+void Timeline::KeyLines(double time, const World& world) {
     const Controls& input = world.Input();
     for (int control : input.Held()) {
-        if (held_.count(control) == 0) Line(frameStart, std::string(ControlName(control)) + " (" + std::to_string(control) + ") pressed");
+        if (pressedAt_.count(control) != 0) continue;
+        Line(time, KeyText(control) + " pressed");
+        pressLines_[control] = linesTold_ - 1;
+        pressedAt_[control] = time;
     }
-    for (int control : held_) {
-        if (!input.Pressed(control)) Line(frameStart, std::string(ControlName(control)) + " (" + std::to_string(control) + ") released");
+    for (auto it = pressedAt_.begin(); it != pressedAt_.end();) {
+        const int control = it->first;
+        if (input.Pressed(control)) {
+            ++it;
+            continue;
+        }
+        const double held = time - it->second;
+        const std::size_t line = pressLines_[control];
+        const std::size_t written = linesTold_ - pending_.size();
+        char length[32];
+        std::snprintf(length, sizeof length, "%.2f s", held);
+        if (held <= ShortPress + 1e-9 && line >= written) {
+            pending_[line - written].text = KeyText(control) + ", a short press of " + length;
+        } else {
+            Line(time, KeyText(control) + " released after " + length);
+        }
+        pressLines_.erase(control);
+        it = pressedAt_.erase(it);
     }
-    held_ = input.Held();
+}
 
-    const std::string place = DescribePlayerPlace(world);
+void Timeline::Frame(double frameStart, const World& world) {
+    KeyLines(frameStart, world);
+
+    const std::string place = PlaceWords(world);
     if (place != playerPlace_) Line(frameStart, "the player is now " + (place == "on foot" ? place : "in " + place));
     playerPlace_ = place;
     const Ped* player = world.FindPed(world.PlayerPed());
@@ -164,6 +245,8 @@ void Timeline::Frame(double frameStart, const World& world) {
         StatusLine(frameStart, world);
         nextStatusTime_ = (std::floor(frameStart / StatusInterval) + 1.0) * StatusInterval;
     }
+    // A press is told once it is long, or let go.
+    WriteLinesBefore(frameStart - ShortPress - 1e-6);
 }
 
 }  // namespace sim

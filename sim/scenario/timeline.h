@@ -4,6 +4,7 @@
 // (texts as shown, gauges by quarters of their fill), with a short status every five
 // seconds of game time.
 
+#include <deque>
 #include <map>
 #include <ostream>
 #include <set>
@@ -17,18 +18,34 @@ namespace sim {
 class Timeline {
 public:
     explicit Timeline(std::ostream& out) : out_(out) {}
+    // Writes what it still holds back.
+    ~Timeline();
+    Timeline(const Timeline&) = delete;
+    Timeline& operator=(const Timeline&) = delete;
     // After each frame, with the game time at which that frame started.
     void Frame(double frameStart, const World& world);
 
 private:
+    // Lines are held back for a moment, so that a key let go soon after its press is told
+    // on one line at the press.
+    struct Pending {
+        double time = 0.0;
+        std::string text;
+    };
     void Line(double time, const std::string& text);
+    void WriteLinesBefore(double time);
+    void KeyLines(double time, const World& world);
     void StatusLine(double time, const World& world);
     void ScreenLines(double time, const World& world);
     void WorldLines(double time, const World& world);
 
     std::ostream& out_;
     double nextStatusTime_ = 0.0;
-    std::set<int> held_;
+    std::deque<Pending> pending_;
+    std::map<int, std::size_t> pressLines_;  // by control held: its line's place in all lines told
+    std::map<int, double> pressedAt_;
+    std::size_t linesTold_ = 0;             // lines written and pending, in all
+    std::map<Handle, bool> fullBeams_;
     std::string playerPlace_ = "on foot";
     bool playerDead_ = false;
     struct ShownText {

@@ -9,6 +9,16 @@
 
 namespace sim {
 
+// How large a text of the draw list stands on a screen, the one rule for every picture of
+// it (hud.png and the play page): a text of scale 1.0 is set in DejaVu Sans at a font size
+// (its em) of this share of the screen height; its x scale stretches it sideways by
+// scaleX / scaleY. The play page is sent this figure with the scene.
+inline constexpr double TextEmPerScale = 1.0 / 16.0;
+
+// The key that drives a control of input group 2 by the game's defaults ("F" for both 23
+// and 75, "E" for 86), or "control" for one the plug-in does not use.
+const char* DefaultKeyOf(int control);
+
 // "on foot", "freight car 0 seat 0", "free vehicle 12 seat -1".
 std::string DescribePlayerPlace(const World& world);
 

@@ -110,6 +110,8 @@ void RunBoardingScan(CabState& state) {
     if (!IS_CONTROL_JUST_PRESSED(ControlGroup, EnterControl)) return;
     const Ped player = PLAYER_PED_ID();
     if (IS_PED_IN_ANY_VEHICLE(player, true)) return;
+    // A dead player boards nothing, nor does the hold carry them in once respawned.
+    if (IS_ENTITY_DEAD(player)) return;
     const Vehicle train = FindNearbyTrain(state, player);
     if (train == 0) return;
 

@@ -1,7 +1,8 @@
 // kelvane-sim play in a real browser: headless Chromium, driven over its DevTools protocol
 // with puppeteer-core, plays the default ride's world as a person would. Holding F beside
-// the locomotive shows the hold text on the screen and boards; holding W shows the speed
-// growing and moves the train on the map; F leaves; leaving the page lets go of the keys.
+// the locomotive shows the hold text on the screen and boards; G opens the cab door on the
+// map; holding W shows the speed growing and moves the train on the map; F leaves;
+// leaving the page lets go of the keys. A first visit sees a hint until the player moves.
 // Screenshots go into the output folder. Measures the frame rates and the key latency.
 // Usage: node play_page_test.mjs KELVANE_SIM OUTPUT_DIR
 // Exit 77 (skipped) when Chromium or puppeteer-core is missing, unless CI is set.
@@ -76,7 +77,10 @@ try {
 
   const view = () => page.evaluate(() => {
     const s = window.kelvanePlay;
+    const status = document.getElementById('status');
     return { envelope: s.envelope, drawn: s.drawn, scene: s.scene !== null, fps: s.framesPerSecond,
+             hint: document.getElementById('hint').hidden ? null : document.getElementById('hint').textContent,
+             strip: { height: status.offsetHeight, text: status.textContent },
              latencies: s.keyLatencies, serverDelays: s.serverKeyDelays, screen: [document.getElementById('screen').clientWidth,
                                                  document.getElementById('screen').clientHeight] };
   });
@@ -100,6 +104,10 @@ try {
   check('the page shows the scene and the frames', v.scene && v.drawn.frame > 0);
   check('the player starts on foot', v.envelope.world.player.place === 'on foot', v.envelope.world.player.place);
   check('the screen is 16:9', Math.abs(v.screen[0] / v.screen[1] - 16 / 9) < 0.01, `${v.screen}`);
+  check('a first visit shows how to start', v.hint !== null && /yellow ring/.test(v.hint) && /hold\s+F/.test(v.hint),
+        v.hint);
+  await page.screenshot({ path: path.join(outputDir, 'play_page_first_load.png') });
+  const stripHeight = v.strip.height;
 
   // Walking: the down arrow walks south, at the pace of a person.
   const before = v.envelope.world.player.pos;
@@ -113,6 +121,7 @@ try {
   const walked = before[1] - v.envelope.world.player.pos[1];
   check('the down arrow walks the player south', walked > 0.3 && walked < 2.5, `${walked.toFixed(2)} m`);
   check('walking south keeps the player on its line', v.envelope.world.player.pos[0] === before[0]);
+  check('the hint goes once the player has moved', v.hint === null, v.hint);
 
   // Boarding: hold F beside the locomotive.
   await page.keyboard.down('KeyF');
@@ -138,6 +147,31 @@ try {
   await page.keyboard.up('KeyF');
   check('holding F boards the locomotive', /^freight car 0 seat/.test(v.envelope.world.player.place),
         v.envelope.world.player.place);
+  v = await view();
+  check('the status strip says which seat in plain words', /freight cab, (right|left) seat/.test(v.strip.text) &&
+        !/seat -?\d|commanded|key to world/.test(v.strip.text), v.strip.text);
+  const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+  const covered = v.drawn.labels.filter((label) => v.drawn.vehicles.some((car) => overlaps(label.box, car.box)));
+  check('the labels keep off the vehicles', v.drawn.labels.length >= 2 && covered.length === 0,
+        JSON.stringify(covered.length ? covered : v.drawn.labels));
+
+  // Doors: G opens the cab door the plug-in moves (the freight locomotive's door 1, on its
+  // right), and the map draws it open; G again closes it.
+  const cabDoor = (w) => w.drawn.doors.find((door) => door.kind === 'freight_locomotive' && door.door === 1);
+  await page.keyboard.down('KeyG');
+  await sleep(100);
+  await page.keyboard.up('KeyG');
+  v = await waitFor('G opens the cab door on the map', (w) => cabDoor(w) && cabDoor(w).ratio > 0.9, 3_000);
+  const leadCar = v.envelope.world.vehicles.find((car) => car.kind === 'freight_locomotive');
+  check('the page is sent the door that opens', leadCar.doors[1] > 0.9 && leadCar.doors[0] === 0,
+        JSON.stringify(leadCar.doors));
+  check('only the cab door is drawn open', v.drawn.doors.length === 1, JSON.stringify(v.drawn.doors));
+  await page.screenshot({ path: path.join(outputDir, 'play_page_doors.png') });
+  await page.keyboard.down('KeyG');
+  await sleep(100);
+  await page.keyboard.up('KeyG');
+  v = await waitFor('G again closes the cab door', (w) => w.drawn.doors.length === 0, 3_000);
+  check('G again closes the cab door', v.drawn.doors.length === 0);
 
   // Driving: hold W.
   v = await waitFor('the speed text shows in the cab', (w) => speedText(w) !== undefined, 2_000);
@@ -153,6 +187,7 @@ try {
         speed && `${speed.box}`);
   check('the train moves on the map', lead(v).world[0] > startX + 2,
         `${startX.toFixed(1)} m to ${lead(v).world[0].toFixed(1)} m`);
+  check('the status strip keeps its height', v.strip.height === stripHeight, `${stripHeight} px, then ${v.strip.height} px`);
   const train = v.envelope.world.trains.find((t) => t.name === 'freight');
   check('the world runs the commanded speed', train.set_speed !== null && train.set_speed > 1,
         JSON.stringify(train));

@@ -198,5 +198,23 @@ TEST_F(BoardingHold, ADeathWhileTheBarFillsCancelsIt) {
     EXPECT_EQ(Player().vehicle, 0);
 }
 
+// The key goes down beside the train while the player lies dead; the game respawns them
+// while it is still held.
+TEST_F(BoardingHold, AKeyPressedWhileDeadNeverBoardsTheRespawnedPlayer) {
+    kelvane_test::WriteFile(ConfigFileName, "Trains.EnterDelay = 1.0\n");
+    lead = kelvane_test::AddStraightTrain(frames.world(), FreightCars(1), 0.0, 1000.0);
+    frames.world().PlacePed(frames.world().PlayerPed(), {1000.0, 5.0, 1.0}, 0.0);
+    // Respawned at the end of the third frame: the key goes down in it, while still dead.
+    frames.world().KillPlayer({2.5 * CabFrames::DefaultFrameTime, {1000.0, 6.0, 1.0}, 0.0});
+    frames.Frames(2);
+    int seated = 0;
+    for (int i = 0; i < 60 * 3; ++i) {
+        frames.Frame({Enter});
+        seated += CallsOnPlayer(sim::native::SET_PED_INTO_VEHICLE);
+    }
+    EXPECT_EQ(seated, 0);
+    EXPECT_EQ(frames.state.phase, CabPhase::OnFoot);
+}
+
 }  // namespace
 }  // namespace kelvane

@@ -76,6 +76,7 @@ void CheckScenario(const sim::Scenario& s) {
         Finite(event.limit, "an event's limit");
         if (event.position) Finite(*event.position, "an event's position");
         FiniteIfSet(event.respawnAfter, "respawn_after");
+        Finite(event.direction, "an event's direction");
         Finite(event.speed, "an event's speed");
         Finite(event.heading, "an event's heading");
     }

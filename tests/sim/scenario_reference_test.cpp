@@ -169,7 +169,7 @@ TEST(ScenarioReference, EveryActionItListsIsOneTheLoaderKnows) {
         // With everything any action needs.
         const std::string text = "[[tracks]]\npoints = [[0, 0], [100, 0]]\n[[trains]]\nname = \"goods\"\n"
                                  "cars = [\"freightcar\"]\n[[events]]\nat = 1.0\naction = \"" + action +
-                                 "\"\ntrain = \"goods\"\nposition = [10, 0]\n";
+                                 "\"\ntrain = \"goods\"\nposition = [10, 0]\ndirection = [1, 0]\n";
         EXPECT_NO_THROW(ParseScenario(text, "test")) << action;
     }
     EXPECT_THROW(ParseScenario("[[events]]\nat = 1.0\naction = \"player_sneezes\"\n", "test"), std::runtime_error);

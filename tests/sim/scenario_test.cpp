@@ -376,10 +376,11 @@ hold = 0.3
 control = "horn"
 at = 2.0
 )");
-    EXPECT_NE(played.timeline.find("1.00 s  throttle (71) pressed"), std::string::npos) << played.timeline;
-    EXPECT_NE(played.timeline.find("1.30 s  throttle (71) released"), std::string::npos) << played.timeline;
-    EXPECT_NE(played.timeline.find("2.00 s  horn (86) pressed"), std::string::npos) << played.timeline;
-    EXPECT_NE(played.timeline.find("2.10 s  horn (86) released"), std::string::npos) << played.timeline;
+    // Keys by their default key; a press let go within 0.2 s is told on one line.
+    EXPECT_NE(played.timeline.find("1.00 s  W (71) pressed"), std::string::npos) << played.timeline;
+    EXPECT_NE(played.timeline.find("1.30 s  W (71) released after 0.30 s"), std::string::npos) << played.timeline;
+    EXPECT_NE(played.timeline.find("2.00 s  E (86), a short press of 0.10 s"), std::string::npos) << played.timeline;
+    EXPECT_EQ(played.timeline.find("E (86) released"), std::string::npos) << played.timeline;
 }
 
 TEST(ScenarioRun, WritesOneJsonLinePerFrameWithWhatTheGameObserved) {

@@ -17,7 +17,7 @@ for picture in hud ride map; do
     check "run --out writes $picture.png" is_png "pictures/$picture.png"
 done
 check "run --out says where" grep -q "^pictures of the ride in pictures: hud.png, ride.png, map.png$" out
-check "the timeline is still printed" grep -q " s  enter (23) pressed" out
+check "the timeline is still printed" grep -q " s  F (23) pressed" out
 
 "$tool" ride --out "nested/demo" >out 2>err
 check "ride --out makes the folder and writes the three pictures" \

@@ -61,12 +61,31 @@ check "SIGTERM stops it" stopped
 check "SIGTERM: a clean exit" test "$status" -eq 0
 check "--game-dir is kept, with the plug-in's Kelvane.ini" test -s game/Kelvane.ini
 
+# Relative paths name files in the caller's folder, not in the game folder.
+check "play --record --trace with relative paths starts" start recorded --record ride.toml --trace ride.jsonl
+sleep 0.5
+kill -TERM "$pid"
+check "SIGTERM stops the recording play" stopped
+check "the recording lands in the caller's folder" test -s ride.toml
+check "it says where the recording is" grep -q "recorded the ride into $work/ride.toml" recorded.out
+check "the trace lands in the caller's folder, a line a frame" test "$(wc -l <ride.jsonl)" -ge 10
+"$tool" run ride.toml --trace replay.jsonl >replay.out 2>&1
+check "run replays the recording" test $? -eq 0
+check "the replay's trace equals play's" cmp -s ride.jsonl replay.jsonl
+
 start holder
 "$tool" play --port "$port" >busy.out 2>&1
 check "a port in use is an error" test $? -eq 2
 check "the error says why" grep -q "cannot listen on 127.0.0.1:$port" busy.out
 kill -TERM "$pid"
 stopped
+
+"$tool" play --record "$work/no-such-folder/ride.toml" >unwritable.out 2>&1
+check "a recording that cannot be written: exit 2 before playing" test $? -eq 2
+check "a recording that cannot be written: it says so" grep -q "cannot write the recording" unwritable.out
+check "a recording that cannot be written: nothing is played" sh -c "! grep -q 'open http' unwritable.out"
+"$tool" play --trace "$work/no-such-folder/trace.jsonl" >untraceable.out 2>&1
+check "a trace that cannot be written: exit 2" test $? -eq 2
 
 "$tool" play "$work/no-such.toml" >missing.out 2>&1
 check "a missing scenario file: exit 2" test $? -eq 2

@@ -44,11 +44,14 @@ struct PlayOptions {
     std::optional<std::filesystem::path> scenario;  // default: the default ride's world
     std::optional<std::filesystem::path> gameDir;   // default: a fresh temporary folder
     int port = 0;                                   // 0: a free one
+    std::optional<std::filesystem::path> record;    // the ride as a scenario file, written on stop
+    std::optional<std::filesystem::path> trace;     // one JSON line per frame
 };
 
 // Plays a scenario's world in real time, without its timeline, for a browser page on
 // 127.0.0.1 that shows it and sends the keys, until SIGINT or SIGTERM (Linux tool only).
-// 0 after a clean stop, 2 when the scenario cannot be read or the port cannot be had.
+// 0 after a clean stop, 2 when the scenario cannot be read, the port cannot be had, or the
+// trace or the recording cannot be written.
 int RunPlayCommand(const PlayOptions& options);
 
 struct SoakOptions {

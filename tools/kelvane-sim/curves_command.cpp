@@ -105,9 +105,11 @@ int RunCurvesCommand(const fs::path& file, const std::optional<fs::path>& outDir
     const kelvane::Settings saved = kelvane::settings;
     kelvane::settings = {};
     std::error_code error;
+    std::string source = fs::absolute(file, error).string();
     if (fs::is_regular_file(file, error) && std::ifstream(file).is_open()) {
         kelvane::LoadSettingsFrom(file);
     } else {
+        source = "the defaults (" + file.string() + " cannot be read)";
         err << "kelvane-sim: cannot read " << file.string() << "; the plug-in would run on its defaults, shown here\n";
         kelvane::ApplyDefaults();
     }
@@ -119,7 +121,7 @@ int RunCurvesCommand(const fs::path& file, const std::optional<fs::path>& outDir
     fs::create_directories(*outDir, error);
     const fs::path picture = *outDir / "curves.png";
     std::string failure;
-    if (!WriteCurvesPicture(curves, picture, failure)) {
+    if (!WriteCurvesPicture(curves, source, picture, failure)) {
         err << "kelvane-sim: " << failure << '\n';
         return 2;
     }

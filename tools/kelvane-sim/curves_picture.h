@@ -10,7 +10,9 @@
 
 namespace kelvane_sim {
 
-// Writes the PNG; false with a reason when it cannot.
-bool WriteCurvesPicture(const std::vector<TypeCurves>& curves, const std::filesystem::path& file, std::string& error);
+// Writes the PNG, naming the settings' source (the INI file it read, or that the defaults
+// stand in for it); false with a reason when it cannot.
+bool WriteCurvesPicture(const std::vector<TypeCurves>& curves, const std::string& source, const std::filesystem::path& file,
+                        std::string& error);
 
 }  // namespace kelvane_sim

@@ -32,6 +32,11 @@ struct Line {
     std::string label;
 };
 
+// Each panel's plot stands above a band kept for its legend, which starts this far
+// (of the plot's height) below the axis, under the axis labels.
+constexpr PLFLT LegendBand = 0.36;
+constexpr PLFLT LegendBelowAxis = 0.24;
+
 struct Panel {
     std::string title, xLabel, yLabel;
     std::vector<Line> lines;
@@ -39,7 +44,8 @@ struct Panel {
     PLFLT xRange = 0.0;              // from 0; 0 to take it from the lines
 };
 
-void DrawPanel(const Panel& panel) {
+// In the page's third number `third` (0, 1, 2), side by side.
+void DrawPanel(const Panel& panel, int third) {
     PLFLT xMin = 0.0, xMax = 1.0, yMin = 0.0, yMax = 1.0;
     bool first = true;
     for (const Line& line : panel.lines) {
@@ -58,14 +64,14 @@ void DrawPanel(const Panel& panel) {
     }
     if (xMax <= xMin) xMax = xMin + 1.0;
     if (yMax <= yMin) yMax = yMin + 1.0;
-    // Room above the lines for the legend: one column of entries per train type.
+    // The legend goes below the plot, under the time or speed axis, clear of every line:
+    // one column of entries per train type.
     const PLINT entries = static_cast<PLINT>(panel.lines.size() + panel.notes.size());
     const PLINT columns = entries > 3 ? 2 : 1;
     const PLINT rows = (entries + columns - 1) / columns;
-    const PLFLT room = (yMax - yMin) * (0.08 + 0.09 * rows);
+    const PLFLT room = (yMax - yMin) * 0.05;
 
-    pladv(0);
-    plvsta();
+    plvpor((third + 0.14) / 3.0, (third + 0.94) / 3.0, LegendBand, 0.86);
     plwind(xMin, xMax, yMin, yMax + room);
     plcol0(Ink);
     plwidth(1.0);
@@ -99,8 +105,8 @@ void DrawPanel(const Panel& panel) {
     if (texts.empty()) return;
     const std::vector<PLINT> textColours(texts.size(), Ink);
     PLFLT width = 0.0, height = 0.0;
-    pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, PL_POSITION_TOP | PL_POSITION_INSIDE,
-             0.0, 0.02, 0.06, 0, Ink, Solid, rows, columns, entries, options.data(), 1.0, 0.62, 1.8, 0.0, textColours.data(), texts.data(), nullptr, nullptr, nullptr, nullptr,
+    pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, PL_POSITION_BOTTOM | PL_POSITION_OUTSIDE,
+             0.0, LegendBelowAxis, 0.06, 0, Ink, Solid, rows, columns, entries, options.data(), 1.0, 0.62, 1.8, 0.0, textColours.data(), texts.data(), nullptr, nullptr, nullptr, nullptr,
              colours.data(), styles.data(), widths.data(), nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -192,16 +198,22 @@ Panel DerailmentPanel(const std::vector<TypeCurves>& curves, bool radius) {
 
 }  // namespace
 
-bool WriteCurvesPicture(const std::vector<TypeCurves>& curves, const std::filesystem::path& file, std::string& error) {
+bool WriteCurvesPicture(const std::vector<TypeCurves>& curves, const std::string& source, const std::filesystem::path& file,
+                        std::string& error) {
     if (!StartPlplotPicture(file, PictureWidth, PictureHeight, error)) return false;
     plscol0(Ink, 0, 0, 0);
     plscol0(TypeColour[kelvane::Freight], 31, 90, 180);
     plscol0(TypeColour[kelvane::Tram], 215, 95, 0);
-    plssub(3, 1);
+    pladv(0);
     plschr(0.0, 0.62);
-    DrawPanel(SpeedPanel(curves));
-    DrawPanel(DerailmentPanel(curves, false));
-    DrawPanel(DerailmentPanel(curves, true));
+    DrawPanel(SpeedPanel(curves), 0);
+    DrawPanel(DerailmentPanel(curves, false), 1);
+    DrawPanel(DerailmentPanel(curves, true), 2);
+    // Which settings these are, across the foot of the page.
+    plvpor(0.0, 1.0, 0.0, 1.0);
+    plcol0(Ink);
+    plschr(0.0, 0.7);
+    plmtex("b", -1.2, 0.01, 0.0, ("Settings: " + source).c_str());
     plend();
     return true;
 }

@@ -4,7 +4,8 @@
 
 namespace kelvane_sim {
 
-bool WriteCurvesPicture(const std::vector<TypeCurves>&, const std::filesystem::path&, std::string& error) {
+bool WriteCurvesPicture(const std::vector<TypeCurves>&, const std::string&, const std::filesystem::path&,
+                        std::string& error) {
     error = "curves.png is made by the Linux tool only";
     return false;
 }

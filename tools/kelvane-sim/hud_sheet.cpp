@@ -179,10 +179,13 @@ void DrawMoment(cairo_t* cairo, const sim::HudMoment& moment, const HudTile& til
     const ScreenView close = CloseUp(cairo, moment, left + TileWidth() + CloseUpGap, top);
     DrawView(cairo, moment, close, CloseUpFrame);
 
-    // Where the close-up lies on the screen.
+    // Where the close-up lies on the screen, within it.
     cairo_save(cairo);
-    cairo_rectangle(cairo, left + close.originX * tile.scale, top + close.originY * tile.scale,
-                    close.width / close.scale * tile.scale, close.height / close.scale * tile.scale);
+    const double boxLeft = std::max<double>(left, left + close.originX * tile.scale);
+    const double boxTop = std::max<double>(top, top + close.originY * tile.scale);
+    const double boxRight = std::min<double>(left + TileWidth(), left + (close.originX + close.width / close.scale) * tile.scale);
+    const double boxBottom = std::min<double>(top + TileHeight(), top + (close.originY + close.height / close.scale) * tile.scale);
+    cairo_rectangle(cairo, boxLeft, boxTop, std::max(0.0, boxRight - boxLeft), std::max(0.0, boxBottom - boxTop));
     const double dash[2] = {4.0, 3.0};
     cairo_set_dash(cairo, dash, 2, 0.0);
     cairo_set_line_width(cairo, 1.0);
@@ -228,9 +231,10 @@ bool WriteHudSheet(const sim::RideRecord& record, const std::filesystem::path& f
 
     DrawLabel(cairo, "The screen during " + record.scenario + ", at notable moments", Margin, 22, 28.0, Ink,
               Anchor::Left, true);
-    char scaleNote[96];
-    std::snprintf(scaleNote, sizeof scaleNote, "a text scale of 1.0 is drawn as a %.1f px font (1/16 of the screen height)",
-                  HudEmPerTextScale);
+    char scaleNote[128];
+    std::snprintf(scaleNote, sizeof scaleNote,
+                  "a text scale of 1.0 is drawn as a %.1f px font (1/%.0f of the screen height, as on the play page)",
+                  HudEmPerTextScale, 1.0 / sim::TextEmPerScale);
     DrawLabel(cairo,
               "Each frame is drawn from its draw list on a 1920 x 1080 screen, shown at 40 % size, with a close-up of what it shows; " +
                   std::string(scaleNote) + ". Under each: the game time and why the frame was chosen.",

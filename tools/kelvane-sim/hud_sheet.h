@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "scenario/ride_record.h"
+#include "scenario/world_view.h"
 
 namespace kelvane_sim {
 
 inline constexpr double HudScreenWidth = 1920.0;
 inline constexpr double HudScreenHeight = 1080.0;
-// The game's text scale 1.0 is taken as a font whose em is 1/16 of the screen height.
-inline constexpr double HudEmPerTextScale = HudScreenHeight / 16.0;
+// A text of scale 1.0, by the one rule that the play page follows too (sim::TextEmPerScale).
+inline constexpr double HudEmPerTextScale = HudScreenHeight * sim::TextEmPerScale;
 
 // Where each frame sits on the sheet: its screen's top-left corner, and sheet pixels
 // per screen pixel.

@@ -166,6 +166,11 @@ int main(int argc, char** argv) {
     playCommand->add_option("--game-dir", play.gameDir, "Game folder to run in (default: a fresh temporary folder)")
         ->option_text("DIR");
     playCommand->footer("Example: kelvane-sim play scenarios/tram_ride.toml --port 8080   (then open the address it prints)\n");
+    playCommand->add_option("--record", play.record,
+                            "On stop, write the ride as a scenario file that kelvane-sim run replays frame for frame")
+        ->option_text("FILE");
+    playCommand->add_option("--trace", play.trace, "Write one JSON line per frame into this file, as run --trace does")
+        ->option_text("FILE");
 
     kelvane_sim::SoakOptions soak;
     CLI::App* soakCommand =

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -83,15 +86,29 @@ private:
     double perSecond_ = 0.0;
 };
 
-std::string Envelope(double fps, std::uint64_t keySequence, double keyDelayMs, const std::string& world) {
+std::string Envelope(double fps, std::uint64_t keySequence, double keyDelayMs, const std::string& recording,
+                     const std::string& world) {
     char head[160];
-    std::snprintf(head, sizeof head, "{\"fps\":%.1f,\"keys\":{\"seq\":%llu,\"delay_ms\":%.2f},\"world\":", fps,
+    std::snprintf(head, sizeof head, "{\"fps\":%.1f,\"keys\":{\"seq\":%llu,\"delay_ms\":%.2f},\"recording\":", fps,
                   static_cast<unsigned long long>(keySequence), keyDelayMs);
-    return head + world + "}";
+    return head + recording + ",\"world\":" + world + "}";
 }
 
+// A file name as a JSON string, or null.
+std::string JsonName(const std::optional<std::filesystem::path>& file) {
+    if (!file) return "null";
+    std::string text = "\"";
+    for (char c : file->filename().string()) {
+        if (c == '"' || c == '\\') text += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) text += c;
+    }
+    return text + "\"";
+}
+
+void ToFile(void* context, const char* line) { *static_cast<std::ofstream*>(context) << line << '\n'; }
+
 // Plays frames in real time until a stop signal, publishing each to the pages.
-void PlayInRealTime(PlayServer& server, HeldKeys& keys) {
+void PlayInRealTime(PlayServer& server, HeldKeys& keys, const std::string& recording, std::ofstream* trace) {
     FrameRate rate;
     std::uint64_t appliedSequence = 0;
     double keyDelayMs = 0.0;
@@ -107,9 +124,10 @@ void PlayInRealTime(PlayServer& server, HeldKeys& keys) {
         const HeldInput& input = held.message.input;
         KsimWalkPlayer(static_cast<float>(input.walkX), static_cast<float>(input.walkY), input.running ? 1 : 0);
         KsimPlayFrame(input.controls.data(), static_cast<int>(input.controls.size()), FrameTime);
+        if (trace != nullptr) KsimTraceFrame(ToFile, trace);
         KsimDescribeFrame(ToString, &world);
         rate.Count(start);
-        server.Publish(Envelope(rate.PerSecond(), appliedSequence, keyDelayMs, world));
+        server.Publish(Envelope(rate.PerSecond(), appliedSequence, keyDelayMs, recording, world));
 
         next += FramePeriod;
         const Clock::time_point now = Clock::now();
@@ -125,10 +143,33 @@ int RunPlayCommand(const PlayOptions& options) {
     StopSignals signals;
     std::optional<std::string> scenarioPath;
     if (options.scenario) scenarioPath = std::filesystem::absolute(*options.scenario).string();
+    // Named from the caller's folder, before the game folder becomes the current one.
+    std::optional<std::filesystem::path> recordPath, tracePath;
+    if (options.record) recordPath = std::filesystem::absolute(*options.record);
+    if (options.trace) tracePath = std::filesystem::absolute(*options.trace);
     GameFolder folder(options.gameDir);
     const int loaded = scenarioPath ? KsimLoadScenarioFile(scenarioPath->c_str(), ToStderr, nullptr)
                                     : KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr);
     if (loaded != 0) return 2;
+    if (recordPath) {
+        // Known before the ride, not after it: a ride that cannot be kept is not played.
+        std::error_code error;
+        const bool existed = std::filesystem::exists(*recordPath, error);
+        if (!std::ofstream(*recordPath, std::ios::binary | std::ios::app)) {
+            std::cerr << "kelvane-sim play: cannot write the recording " << options.record->string() << '\n';
+            return 2;
+        }
+        if (!existed) std::filesystem::remove(*recordPath, error);
+    }
+    std::ofstream trace;
+    if (options.trace) {
+        trace.open(*tracePath, std::ios::binary);
+        if (!trace) {
+            std::cerr << "kelvane-sim play: cannot write the trace " << options.trace->string() << '\n';
+            return 2;
+        }
+    }
+    if (recordPath) KsimRecordPlay();
 
     std::string scene;
     KsimDescribeScene(TrackSampleSpacing, ToString, &scene);
@@ -150,7 +191,7 @@ int RunPlayCommand(const PlayOptions& options) {
     if (isatty(STDOUT_FILENO)) std::cout << "Press Ctrl-C to stop.\n";
     std::cout.flush();
 
-    PlayInRealTime(server, keys);
+    PlayInRealTime(server, keys, JsonName(recordPath), options.trace ? &trace : nullptr);
 
     server.Stop();
     UnloadPlugin();
@@ -158,8 +199,24 @@ int RunPlayCommand(const PlayOptions& options) {
                 static_cast<unsigned long long>(KsimFrameNumber()), KsimGameTimeSeconds());
     const int unknown = KsimUnknownNatives(nullptr, 0);
     if (unknown > 0) std::printf("kelvane-sim play: the plug-in called %d natives the world does not know\n", unknown);
+    int status = 0;
+    if (options.trace) {
+        trace.close();
+        if (!trace) {
+            std::fprintf(stderr, "kelvane-sim play: cannot write the trace %s\n", options.trace->string().c_str());
+            status = 2;
+        }
+    }
+    if (recordPath) {
+        if (KsimWriteRecording(recordPath->string().c_str(), ToStderr, nullptr) == 0) {
+            std::printf("kelvane-sim play: recorded the ride into %s; kelvane-sim run replays it\n",
+                        recordPath->string().c_str());
+        } else {
+            status = 2;
+        }
+    }
     std::fflush(stdout);
-    return 0;
+    return status;
 }
 
 }  // namespace kelvane_sim

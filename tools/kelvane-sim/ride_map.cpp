@@ -113,10 +113,9 @@ Bounds ActionBounds(const RideRecord& record) {
     }
     for (const sim::RideWall& wall : record.walls) bounds.Add(wall.from), bounds.Add(wall.to);
     for (const RideEvent& event : record.events) bounds.Add(event.where);
-    if (bounds.Empty()) {
-        for (const sim::RideTrack& track : record.tracks) {
-            for (const MapPoint& p : track.points) bounds.Add(p);
-        }
+    // Every track whole, a loop with all its bends.
+    for (const sim::RideTrack& track : record.tracks) {
+        for (const MapPoint& p : track.points) bounds.Add(p);
     }
     if (bounds.Empty()) bounds.Add({0.0, 0.0});
     return bounds;
@@ -177,7 +176,10 @@ void DrawTracks(cairo_t* cairo, const MapView& view, const RideRecord& record) {
         for (const MapPoint& p : track.points) LineTo(cairo, view, p);
         if (track.loop) cairo_close_path(cairo);
         cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+        // Round ends: a track's end point is drawn, however small the scale.
+        cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
         Stroke(cairo, TrackColour, 3.0);
+        cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
     }
 }
 
@@ -306,11 +308,39 @@ void LabelSnapshots(cairo_t* cairo, const MapView& view, const RideRecord& recor
         double x, y, width, height;
     };
     std::vector<Placed> placed;
+    // Whether a label's box would cover a track: tracks stay readable under the labels.
+    const auto coversTrack = [&](double x, double y, double width, double height) {
+        for (const sim::RideTrack& track : record.tracks) {
+            for (std::size_t i = 0; i + 1 < track.points.size(); ++i) {
+                const double ax = view.PixelX(track.points[i].x), ay = view.PixelY(track.points[i].y);
+                const double bx = view.PixelX(track.points[i + 1].x), by = view.PixelY(track.points[i + 1].y);
+                const int steps = std::max(1, static_cast<int>(std::hypot(bx - ax, by - ay) / 3.0));
+                for (int step = 0; step <= steps; ++step) {
+                    const double px = ax + (bx - ax) * step / steps, py = ay + (by - ay) * step / steps;
+                    if (px >= x - 3.0 && px <= x + width + 3.0 && py >= y - 3.0 && py <= y + height + 3.0) return true;
+                }
+            }
+        }
+        return false;
+    };
     for (const Label& label : labels) {
         const TextExtent extent = MeasureLabel(cairo, label.text, Size);
         const double x = std::clamp(view.PixelX(label.at.x) - extent.width / 2.0, view.left + 4.0,
                                     view.left + view.width - extent.width - 4.0);
-        double y = view.PixelY(label.at.y) - 34.0;
+        // Above the train, else below, each a little farther out, clear of the tracks.
+        const double trainY = view.PixelY(label.at.y);
+        double y = trainY - 34.0;
+        for (double away = 0.0; away < 200.0; away += 12.0) {
+            const double above = trainY - 34.0 - away, below = trainY + 14.0 + away;
+            if (!coversTrack(x, above, extent.width, extent.height)) {
+                y = above;
+                break;
+            }
+            if (!coversTrack(x, below, extent.width, extent.height)) {
+                y = below;
+                break;
+            }
+        }
         for (bool moved = true; moved;) {
             moved = false;
             for (const Placed& other : placed) {
@@ -494,12 +524,16 @@ bool WriteRideMap(const RideRecord& record, const std::filesystem::path& file, s
     if (layout.detail) {
         const MapView& detail = *layout.detail;
         DrawPanel(cairo, detail, record, "The derailment up close", false);
-        // Where the close-up lies on the whole map.
-        const double left = layout.whole.PixelX(detail.xMin), top = layout.whole.PixelY(detail.yMax);
-        const double width = detail.width / detail.scale * layout.whole.scale;
-        const double height = detail.height / detail.scale * layout.whole.scale;
-        cairo_rectangle(cairo, left, top, width, height);
-        Stroke(cairo, DerailmentColour, 1.5, 5.0);
+        // Where the close-up lies on the whole map, within that panel.
+        const MapView& whole = layout.whole;
+        const double left = std::max(whole.left, whole.PixelX(detail.xMin));
+        const double top = std::max(whole.top, whole.PixelY(detail.yMax));
+        const double right = std::min(whole.left + whole.width, whole.PixelX(detail.xMin) + detail.width / detail.scale * whole.scale);
+        const double bottom = std::min(whole.top + whole.height, whole.PixelY(detail.yMax) + detail.height / detail.scale * whole.scale);
+        if (right > left && bottom > top) {
+            cairo_rectangle(cairo, left, top, right - left, bottom - top);
+            Stroke(cairo, DerailmentColour, 1.5, 5.0);
+        }
     }
     DrawLegend(cairo, layout, record);
 

@@ -29,6 +29,9 @@ constexpr PLFLT PlotLeft = 0.06, PlotRight = 0.73;
 constexpr PLFLT CharacterScale = 0.62;
 constexpr PLFLT LegendWidth = 0.2;
 constexpr const char* ExplosionMark = "\u2731";
+// The mark's width along the time axis, as a share of it, and a row's height below the top.
+constexpr double ExplosionMarkWidth = 0.014;
+constexpr double ExplosionRowStep = 0.07;
 
 struct Series {
     std::vector<std::vector<PLFLT>> xs, ys;  // runs of frames in which the value exists
@@ -220,11 +223,19 @@ const char* EventWord(RideEvent::Kind kind) {
 void LabelEvents(const RideRecord& record, double xMax, double yMax) {
     plschr(0.0, CharacterScale * 0.9);
     std::vector<std::pair<double, int>> placed;  // position along the axis, line
+    std::vector<std::pair<double, int>> stars;   // position along the axis, row down from the top
     int explosions = 0;
     for (const RideEvent& event : record.events) {
         if (event.kind == RideEvent::Kind::Explosion) {
             ++explosions;
-            PLFLT x = event.time, y = yMax * 0.96;
+            // Every explosion gets its own mark: one that would cover another goes a row lower.
+            const double at = event.time / xMax;
+            int row = 0;
+            for (const auto& [position, used] : stars) {
+                if (std::fabs(position - at) < ExplosionMarkWidth && used >= row) row = used + 1;
+            }
+            stars.emplace_back(at, row);
+            PLFLT x = event.time, y = yMax * (0.95 - ExplosionRowStep * row);
             plcol0(ExplosionColour);
             plstring(1, &x, &y, ExplosionMark);
             if (explosions > 1) continue;
@@ -274,19 +285,24 @@ bool WriteRidePlot(const RideRecord& record, const std::filesystem::path& file, 
         Line actual{TrainSeries(record, train,
                                 [](auto&, const sim::RideTrainSample& s) { return std::optional<double>(s.speed); }),
                     TrainSpeed, Solid, 1.5, Named("the train's speed", record, train, trains.size())};
+        const bool tram = train < static_cast<int>(record.trainIsTram.size()) && record.trainIsTram[train];
         Line cruise{TrainSeries(record, train,
                                 [](auto&, const sim::RideTrainSample& s) { return std::optional<double>(s.cruise); }),
-                    Cruise, LongDashes, 2.5, Named("the engineer's cruise speed", record, train, trains.size())};
+                    Cruise, LongDashes, 2.5,
+                    Named(tram ? "the tram's cruise speed" : "the engineer's cruise speed", record, train, trains.size())};
         Line distance{TrainSeries(record, train,
                                   [](const sim::RideFrame& frame, const sim::RideTrainSample& s) {
                                       return frame.playerOnFoot ? std::optional<double>(s.playerDistance)
                                                                 : std::nullopt;
                                   }),
                       Distance, Solid, 2.5, Named("the player on foot to the train", record, train, trains.size())};
+        // The legend names only what the picture shows.
         for (const Line* line : {&commanded, &cruise, &actual}) {
-            speedLegend.AddLine(line->colour, line->style, line->width, line->label);
+            if (!line->series.xs.empty()) speedLegend.AddLine(line->colour, line->style, line->width, line->label);
         }
-        distanceLegend.AddLine(distance.colour, distance.style, distance.width, distance.label);
+        if (!distance.series.xs.empty()) {
+            distanceLegend.AddLine(distance.colour, distance.style, distance.width, distance.label);
+        }
         speeds.insert(speeds.end(), {actual, cruise, commanded});
         distances.push_back(std::move(distance));
     }
@@ -299,15 +315,19 @@ bool WriteRidePlot(const RideRecord& record, const std::filesystem::path& file, 
     Series full;
     full.Add(0.0, 1.0, false);
     full.Add(end, 1.0, true);
-    bars.push_back({bar, Bar, Solid, 2.5, "fill of the derailment bar"});
+    if (!bar.xs.empty()) bars.push_back({bar, Bar, Solid, 2.5, "fill of the derailment bar"});
     bars.push_back({full, Ink, ShortDashes, 1.5, "full bar: derailment threshold"});
-    for (const Line& line : bars) barLegend.AddLine(line.colour, line.style, line.width, line.label);
+    for (const Line& line : bars) {
+        if (!line.series.xs.empty()) barLegend.AddLine(line.colour, line.style, line.width, line.label);
+    }
     distanceLegend.AddNote("the distance bar is full at 250 m");
 
-    speedLegend.AddLine(BoardingColour, ShortDashes, 1.8, "the player boards");
-    speedLegend.AddLine(LeavingColour, ShortDashes, 1.8, "the player leaves");
-    speedLegend.AddLine(DerailmentColour, ShortDashes, 1.8, "derailment");
-    speedLegend.AddSymbol(ExplosionColour, "explosion");
+    std::set<RideEvent::Kind> happened;
+    for (const RideEvent& event : record.events) happened.insert(event.kind);
+    if (happened.count(RideEvent::Kind::Boarding)) speedLegend.AddLine(BoardingColour, ShortDashes, 1.8, "the player boards");
+    if (happened.count(RideEvent::Kind::Leaving)) speedLegend.AddLine(LeavingColour, ShortDashes, 1.8, "the player leaves");
+    if (happened.count(RideEvent::Kind::Derailment)) speedLegend.AddLine(DerailmentColour, ShortDashes, 1.8, "derailment");
+    if (happened.count(RideEvent::Kind::Explosion)) speedLegend.AddSymbol(ExplosionColour, "explosion");
 
     std::vector<PlotPanel> drawn;
     const auto [speedLow, speedHigh] = RangeOf(speeds, 1.0);

@@ -1,0 +1,173 @@
+// A ride played by hand replays frame for frame: kelvane-sim play --record --trace, driven
+// in headless Chromium (walking, running, boarding, the cab's keys, leaving), writes a
+// scenario file when it stops; kelvane-sim run --trace plays that file, and the two
+// traces must agree in every frame and every field.
+// Usage: node record_replay_test.mjs KELVANE_SIM OUTPUT_DIR
+// Exit 77 (skipped) when Chromium or puppeteer-core is missing, unless CI is set.
+
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import path from 'node:path';
+
+import { launchChromium, startTool } from './play_session.mjs';
+
+const [tool, outputDir] = process.argv.slice(2);
+const chromium = process.env.KELVANE_CHROMIUM || '/usr/bin/chromium';
+const SKIP = 77;
+const TEST_TIME_LIMIT_MS = 60_000;
+
+function missing(what) {
+  console.log(`${what} is missing: run scripts/setup linux`);
+  process.exit(process.env.CI ? 1 : SKIP);
+}
+
+if (!tool || !outputDir) {
+  console.log('usage: node record_replay_test.mjs KELVANE_SIM OUTPUT_DIR');
+  process.exit(2);
+}
+if (!existsSync(chromium)) missing(chromium);
+let puppeteer;
+try {
+  puppeteer = (await import('puppeteer-core')).default;
+} catch {
+  missing('puppeteer-core (tests/browser/node_modules)');
+}
+mkdirSync(outputDir, { recursive: true });
+const recording = path.join(outputDir, 'recorded_ride.toml');
+const playTrace = path.join(outputDir, 'recorded_ride.play.jsonl');
+const runTrace = path.join(outputDir, 'recorded_ride.run.jsonl');
+for (const file of [recording, playTrace, runTrace]) rmSync(file, { force: true });
+
+let passes = 0;
+let failures = 0;
+function check(description, condition, detail = '') {
+  if (condition) {
+    passes += 1;
+    console.log(`ok   ${description}`);
+  } else {
+    failures += 1;
+    console.log(`FAIL ${description}${detail ? `: ${detail}` : ''}`);
+  }
+  return condition;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const run = startTool(tool, ['--record', recording, '--trace', playTrace]);
+let browser;
+const watchdog = setTimeout(() => {
+  console.log(`FAIL the test took longer than ${TEST_TIME_LIMIT_MS / 1000} s`);
+  run.child.kill('SIGKILL');
+  if (browser) browser.process()?.kill('SIGKILL');
+  process.exit(1);
+}, TEST_TIME_LIMIT_MS);
+
+try {
+  const url = await run.address;
+  browser = await launchChromium(puppeteer, chromium);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(url, { waitUntil: 'load' });
+  const world = () => page.evaluate(() => window.kelvanePlay.envelope && window.kelvanePlay.envelope.world);
+  async function waitFor(description, predicate, timeoutMs) {
+    const deadline = Date.now() + timeoutMs;
+    while (Date.now() < deadline) {
+      const w = await world();
+      if (w && predicate(w)) return w;
+      await sleep(40);
+    }
+    throw new Error(`gave up waiting: ${description}`);
+  }
+  const tap = async (code, ms = 90) => { await page.keyboard.down(code); await sleep(ms); await page.keyboard.up(code); };
+
+  await waitFor('frames', (w) => w.frame > 0, 10_000);
+  const shown = await page.evaluate(() => {
+    const element = document.getElementById('recording');
+    return element.hidden ? null : element.textContent;
+  });
+  check('the page shows that it records, and into which file', shown !== null && shown.includes('recorded_ride.toml'),
+        String(shown));
+
+  // On foot: walk, run, walk diagonally, stand.
+  await page.keyboard.down('ArrowDown');
+  await sleep(300);
+  await page.keyboard.down('ShiftLeft');
+  await sleep(200);
+  await page.keyboard.up('ShiftLeft');
+  await page.keyboard.down('ArrowLeft');
+  await sleep(150);
+  await page.keyboard.up('ArrowLeft');
+  await page.keyboard.up('ArrowDown');
+  await sleep(150);
+  await page.keyboard.down('ArrowUp');
+  await sleep(450);
+  await page.keyboard.up('ArrowUp');
+  await page.keyboard.down('ArrowRight');
+  await sleep(150);
+  await page.keyboard.up('ArrowRight');
+  // Board, and use the cab.
+  await page.keyboard.down('KeyF');
+  await waitFor('boarding', (w) => w.player.train === 'freight', 6_000);
+  await page.keyboard.up('KeyF');
+  await tap('KeyG');
+  await tap('KeyH');
+  await page.keyboard.down('KeyW');
+  await sleep(1500);
+  await tap('KeyE');
+  await sleep(300);
+  await page.keyboard.up('KeyW');
+  await tap('KeyD');
+  await page.keyboard.down('Space');
+  await sleep(400);
+  await page.keyboard.up('Space');
+  await tap('KeyH');
+  // Leave with a walking key already held: the player walks on once out.
+  await page.keyboard.down('ArrowDown');
+  await tap('KeyF', 120);
+  await waitFor('leaving', (w) => w.player.vehicle === 0, 6_000);
+  await sleep(400);
+  await page.keyboard.up('ArrowDown');
+  await sleep(200);
+} catch (error) {
+  check('the page plays', false, error.message);
+} finally {
+  if (browser) await browser.close();
+  run.child.kill('SIGTERM');
+  const { code } = await run.exited;
+  check('SIGTERM stops the tool and it writes the recording', code === 0 && existsSync(recording),
+        `exit ${code}: ${run.output()}`);
+  clearTimeout(watchdog);
+}
+
+if (existsSync(recording)) {
+  const text = readFileSync(recording, 'utf8');
+  for (const control of ['enter', 'doors', 'full_beam', 'throttle', 'horn', 'seat_right', 'handbrake', 'leave']) {
+    check(`the recording holds the ${control} key as an input`, text.includes(`control = "${control}"`));
+  }
+  check('the recording holds the walking as player_walks events', /action = "player_walks"\nat = .*\ndirection = .*\nrun = true/.test(text));
+  check('the recording suggests expectations in comments', /^# \[\[expect\]\]\n# name = .*\n# at = [\d.]+\n# player_vehicle = "freight"/m.test(text));
+
+  const replay = spawnSync(tool, ['run', recording, '--trace', runTrace], { encoding: 'utf8' });
+  check('kelvane-sim run plays the recording, every expectation met', replay.status === 0,
+        `exit ${replay.status}: ${replay.stdout}${replay.stderr}`);
+
+  const lines = (file) => (existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter((line) => line) : []);
+  const played = lines(playTrace);
+  const replayed = lines(runTrace);
+  check('both traces have the same frames', played.length > 300 && played.length === replayed.length,
+        `${played.length} frames played, ${replayed.length} replayed`);
+  let firstDifference = null;
+  for (let i = 0; i < Math.min(played.length, replayed.length) && firstDifference === null; i += 1) {
+    if (played[i] !== replayed[i]) firstDifference = i;
+  }
+  check('the replay equals the ride frame for frame, in every field', firstDifference === null,
+        firstDifference === null ? '' : `frame ${firstDifference}:\n  played   ${played[firstDifference]}\n` +
+                                        `  replayed ${replayed[firstDifference]}`);
+  const boarded = played.filter((line) => JSON.parse(line).player.vehicle !== 0).length;
+  check('the ride compared includes walking, riding and leaving', boarded > 60 && boarded < played.length - 30,
+        `${boarded} of ${played.length} frames in the cab`);
+  console.log(`compared: ${played.length} frames of the ride played by hand with ${replayed.length} replayed ` +
+              `(${boarded} in the cab); traces ${playTrace} and ${runTrace}`);
+}
+
+console.log(`browser record and replay: ${passes} passed, ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
