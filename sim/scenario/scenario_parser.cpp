@@ -442,21 +442,26 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
                 if (quotes.size() == 1) return;  // unterminated: the library says so
                 ++line;
             }
-            if (escapes && text[i] == '\\' && quotes.size() == 3) {
-                // A backslash at the end of a line: the library skips the blanks and line
-                // ends that follow, asking of each whether it is whitespace.
+            if (escapes && text[i] == '\\') {
+                // After a backslash the library asks of the blanks (and, in a multi-line
+                // text, the line ends) that follow, and of the first character after them,
+                // whether each is whitespace. An escape is an ASCII letter, so a character
+                // that is not ASCII there is refused in any case.
                 std::size_t next = i + 1;
-                while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r')) ++next;
-                if (next < text.size() && text[next] == '\n') {
-                    while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r' ||
-                                                  text[next] == '\n')) {
-                        if (text[next] == '\n') ++line;
-                        ++next;
+                bool lineEnds = false;
+                while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r' ||
+                                              (quotes.size() == 3 && text[next] == '\n'))) {
+                    if (text[next] == '\n') {
+                        ++line;
+                        lineEnds = true;
                     }
-                    if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80) {
-                        unsafeInString = true;
-                        return;
-                    }
+                    ++next;
+                }
+                if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80) {
+                    unsafeInString = true;
+                    return;
+                }
+                if (lineEnds) {
                     i = next;
                     continue;
                 }
@@ -480,8 +485,8 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
             const std::string_view quotes = startsWith("\"\"\"") ? "\"\"\"" : startsWith("'''") ? "'''" : text.substr(i, 1);
             skipString(quotes, c == '"');
             if (unsafeInString) {
-                return UnsafeText{line, "a character that is not ASCII after a backslash that ends a line of a "
-                                        "multi-line text; start the line with a blank or an ASCII character"};
+                return UnsafeText{line, "a character that is not ASCII after a backslash in a text; an escape "
+                                        "is \\n, \\t, \\\", \\\\ or \\u and hex digits"};
             }
             previous = '"';
         } else if (c >= 0x80) {
