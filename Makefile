@@ -46,11 +46,12 @@ sanitize:
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-# Fuzzes each target in FUZZ_TARGETS for FUZZ_SECONDS (default 600) in turn. A target's
+# Fuzzes each target in FUZZ_TARGETS for FUZZ_SECONDS (default 600) in turn: the INI file
+# and its lines, scenario files and the play server's requests. A target's
 # corpus grows in build/sanitize/fuzz/TARGET/corpus from its seeds in tests/fuzz/seeds/TARGET;
 # findings land in build/sanitize/fuzz/TARGET/ as crash-* files (replay one: TARGET FILE).
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS = config_fuzzer ini_line_fuzzer
+FUZZ_TARGETS = config_fuzzer ini_line_fuzzer scenario_fuzzer play_fuzzer
 fuzz:
 	scripts/setup linux sanitize
 	cmake --preset sanitize

@@ -134,13 +134,19 @@ struct Scenario {
     std::vector<Expectation> expectations;
 };
 
+// The most frames a run plays; a scenario whose frame times would need more is refused.
+constexpr std::uint64_t ScenarioMaxFrames = 10'000'000;
+
 // The kinds of table in a scenario file. Each accepts the keys of its table below and no
 // other; scenarios/README.md documents every one of them.
 enum class ScenarioTable { Scenario, FrameTimeOverride, Track, Train, Car, Player, Wall, Input, Event, Expectation };
 const std::vector<std::string>& AcceptedKeys(ScenarioTable table);
 
 // Reads a scenario from TOML text; `origin` names it in error messages. Throws
-// std::runtime_error with the line of the fault.
+// std::runtime_error as "ORIGIN:LINE: message", naming the key, for anything the run
+// could not play: a number that is not finite or out of its range, an unknown key, track
+// or train (with the nearest name), a position beyond its track, an expectation with no
+// condition or after the end, an empty file.
 Scenario ParseScenario(const std::string& text, const std::string& origin);
 Scenario LoadScenarioFile(const std::string& path);
 

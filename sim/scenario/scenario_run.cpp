@@ -1,6 +1,8 @@
 #include "scenario/scenario_run.h"
 
+#include <cmath>
 #include <fstream>
+#include <stdexcept>
 
 #include "hook/hook.h"
 #include "scenario/ride_recorder.h"
@@ -12,7 +14,7 @@ namespace sim {
 namespace {
 
 // A run whose frame times never advance the clock still ends.
-constexpr std::uint64_t MaxFrames = 10'000'000;
+constexpr std::uint64_t MaxFrames = ScenarioMaxFrames;
 
 }  // namespace
 
@@ -31,6 +33,13 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, Simulation& simulation)
       simulation_(simulation),
       inputStarted_(scenario.inputs.size(), false),
       eventFired_(scenario.events.size(), false) {
+    // A frame time that is not above 0 would hold the clock still, and the run would end
+    // only at its frame limit.
+    bool frameTimesAdvance = std::isfinite(scenario.frameTime) && scenario.frameTime > 0.0f;
+    for (const FrameTimeOverride& change : scenario.frameTimeOverrides) {
+        frameTimesAdvance = frameTimesAdvance && std::isfinite(change.frameTime) && change.frameTime > 0.0f;
+    }
+    if (!frameTimesAdvance) throw std::invalid_argument("a scenario's frame times must be above 0 and finite");
     BuildWorld(scenario, simulation.world());
 }
 

@@ -167,7 +167,8 @@ TEST(ScenarioReference, EveryActionItListsIsOneTheLoaderKnows) {
     for (const auto& row : tables.at("actions")) {
         const std::string action = Unquoted(row.at(0));
         // With everything any action needs.
-        const std::string text = "[[events]]\nat = 1.0\naction = \"" + action +
+        const std::string text = "[[tracks]]\npoints = [[0, 0], [100, 0]]\n[[trains]]\nname = \"goods\"\n"
+                                 "cars = [\"freightcar\"]\n[[events]]\nat = 1.0\naction = \"" + action +
                                  "\"\ntrain = \"goods\"\nposition = [10, 0]\ndirection = [1, 0]\n";
         EXPECT_NO_THROW(ParseScenario(text, "test")) << action;
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "hook/hook.h"
@@ -38,8 +40,10 @@ std::string Text(const std::string& topLevel, const std::string& tables) {
     return BaseSettings + topLevel + Base + tables;
 }
 
-Played Play(const std::string& tables) {
-    const Scenario scenario = ParseScenario(Text("", tables), "test");
+// change: what a scenario made in code has that a file may not say.
+Played Play(const std::string& tables, const std::function<void(Scenario&)>& change = {}) {
+    Scenario scenario = ParseScenario(Text("", tables), "test");
+    if (change) change(scenario);
     Simulation simulation;
     ScenarioRunner runner(scenario, simulation);
     std::ostringstream trace, timeline;
@@ -63,7 +67,7 @@ TEST_P(ScenarioErrors, NameTheLineAndTheFault) {
         FAIL() << "accepted: " << GetParam().topLevel << GetParam().tables;
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
-        EXPECT_EQ(std::string(error.what()).rfind("line ", 0), 0u) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind("test:", 0), 0u) << error.what();
     }
 }
 
@@ -90,6 +94,121 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"MalformedToml", "frame_time = [1\n", "", ""}),
     kelvane_test::CaseName{});
 
+// A whole file that the run could not play: refused at the line of the key, with the
+// key, before any world is built.
+struct RefusalCase {
+    const char* name;
+    const char* text;
+    int line;
+    const char* message;
+};
+
+class ScenarioRefusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ScenarioRefusals, NameTheFileTheLineAndTheKey) {
+    try {
+        ParseScenario(GetParam().text, "ride.toml");
+        FAIL() << "accepted: " << GetParam().text;
+    } catch (const std::runtime_error& error) {
+        const std::string where = "ride.toml:" + std::to_string(GetParam().line) + ": ";
+        EXPECT_EQ(std::string(error.what()).rfind(where, 0), 0u) << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    }
+}
+
+// Line 1 and 2 of each file; a train goes on line 3 and after.
+#define TRACK "[[tracks]]\nname = \"main\"\npoints = [[0, 0, 0], [1000, 0, 0]]\n"
+#define TRAIN "[[trains]]\nname = \"freight\"\ncars = [\"freight_locomotive\"]\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScenarioRefusals,
+    testing::Values(
+        RefusalCase{"FrameTimeZero", "frame_time = 0\n" TRACK, 1, "frame_time = 0: must be from 0.0001 to 1"},
+        RefusalCase{"FrameTimeNegative", "frame_time = -0.1\n" TRACK, 1, "frame_time = -0.1: must be from"},
+        RefusalCase{"FrameTimeNan", "frame_time = nan\n" TRACK, 1, "frame_time = nan: must be a finite number"},
+        RefusalCase{"FramesBeyondTheLimit", "duration = 86400\nframe_time = 0.0001\n" TRACK, 2,
+                    "864000000 frames, more than the 10000000 a run may play"},
+        RefusalCase{"OverrideOfABillionSeconds", TRACK "[[frame_time_overrides]]\nframe = 3\nvalue = 1e9\n", 6,
+                    "value = 1000000000: must be from 0.0001 to 1"},
+        RefusalCase{"OverrideBelowZero", TRACK "[[frame_time_overrides]]\nvalue = -1\n", 5, "value = -1"},
+        RefusalCase{"OverrideWithoutAValue", TRACK "[[frame_time_overrides]]\nframe = 3\n", 4, "needs its value"},
+        RefusalCase{"PlayerPositionNan", TRACK "[player]\nposition = [nan, 0]\n", 5,
+                    "position x = nan: must be a finite number"},
+        RefusalCase{"CruiseSpeedInfinite", TRACK TRAIN "cruise_speed = inf\n", 7,
+                    "cruise_speed = inf: must be a finite number"},
+        RefusalCase{"TrainBeyondItsTrack", TRACK TRAIN "position = 5000\n", 7,
+                    "train 'freight': position = 5000 lies beyond the end of track 'main', which is 1000 m long"},
+        RefusalCase{"TrainBeforeItsTrack", TRACK TRAIN "position = -5\n", 7, "position = -5: must be from 0"},
+        RefusalCase{"UnknownTrack", TRACK TRAIN "track = \"mian\"\n", 7,
+                    "train 'freight': track = 'mian': no track named 'mian' (did you mean 'main'?)"},
+        RefusalCase{"TrainWithoutAnyTrack", "[[trains]]\ncars = [\"tram\"]\n", 1, "needs a track, and there is none"},
+        RefusalCase{"UnknownTrainOfAnExpectation", TRACK TRAIN "[[expect]]\nat = 1\ntrain = \"frieght\"\nspeed_min = 1\n",
+                    9, "train = 'frieght': no train named 'frieght' (did you mean 'freight'?)"},
+        RefusalCase{"UnknownTrainOfAnEvent", TRACK TRAIN "[[events]]\nat = 1\naction = \"train_vanishes\"\ntrain = \"x\"\n",
+                    10, "train = 'x': no train named 'x' (there are: 'freight')"},
+        RefusalCase{"UnknownTrainTheDriverSitsIn", TRACK TRAIN "[[expect]]\nat = 1\nplayer_vehicle = \"fraight:0\"\n", 9,
+                    "player_vehicle = 'fraight': no train named 'fraight' (did you mean 'freight'?)"},
+        RefusalCase{"ExpectationWithoutACondition", TRACK "[[expect]]\nname = \"ok\"\nat = 1\n", 4,
+                    "'ok' has nothing to check: an expectation needs a condition"},
+        RefusalCase{"ExpectationAfterTheEnd", "duration = 5\n" TRACK "[[expect]]\nat = 20\nderailed = false\n", 6,
+                    "'expectation 1': at 20 s lies after the end of the run, duration = 5 s"},
+        RefusalCase{"ExpectationAtTheEnd", "duration = 5\n" TRACK "[[expect]]\nat = 5\nderailed = false\n", 6,
+                    "lies after the end of the run"},
+        RefusalCase{"WindowPastTheEnd", "duration = 5\n" TRACK "[[expect]]\nduring = [1, 6]\nderailed = false\n", 6,
+                    "during 6 s lies after the end of the run"},
+        RefusalCase{"TrackOfOnePoint", "[[tracks]]\nname = \"loop\"\npoints = [[0, 0, 0]]\n", 3,
+                    "track 'loop' needs at least two points"},
+        RefusalCase{"TrackRepeatingAPoint", "[[tracks]]\nname = \"loop\"\npoints = [[0, 0], [0, 0], [5, 0]]\n", 3,
+                    "track 'loop' repeats a point"},
+        RefusalCase{"TwoTracksOfOneName", TRACK TRACK, 4, "a second track named 'main'"},
+        RefusalCase{"PointFarAway", "[[tracks]]\npoints = [[0, 0], [1e9, 0]]\n", 2, "a track point x = 1000000000"},
+        RefusalCase{"SeatOfAFraction", TRACK "[[expect]]\nat = 1\nplayer_seat = 0.5\n", 6,
+                    "player_seat = 0.5: must be a whole number from -2 to 15"},
+        RefusalCase{"CountBeyondAnyInteger", TRACK "[[expect]]\nat = 1\nvehicle_count = 1e300\n", 6,
+                    "vehicle_count = 1e+300: must be a whole number"},
+        RefusalCase{"NonAsciiOutsideQuotes", "# caf\u00e9\nname = \"caf\u00e9\"\nduration = 5 \u00e9\n", 3,
+                    "a character that is not ASCII outside quotes and comments"},
+        RefusalCase{"QuoteInsideAWord", "duration = 5\nname = 55-5\"\u00e9\"\n", 2,
+                    "a character that is not ASCII outside quotes and comments"},
+        RefusalCase{"NonAsciiAfterALineEndingBackslash", "ini = \"\"\"\\\n  \u00e9\"\"\"\n", 2,
+                    "a character that is not ASCII after a backslash in a text"},
+        RefusalCase{"NonAsciiAfterABackslashAndABlank", "ini = \"\"\"\n  \\ \u00e9b\n\"\"\"\n", 2,
+                    "a character that is not ASCII after a backslash in a text"},
+        RefusalCase{"NonAsciiEscape", "name = \"\\\u00e9\"\n", 1, "a character that is not ASCII after a backslash"},
+        RefusalCase{"TableHeaderOfNoName", "duration = 5\n[\\tracks]\n", 2, "a table header is [name] or [[name]]"},
+        RefusalCase{"EmptyFile", "", 1, "the scenario is empty"},
+        RefusalCase{"OnlyComments", "# my ride\n\n# more later\n", 1, "the scenario is empty"}),
+    kelvane_test::CaseName{});
+
+#undef TRACK
+#undef TRAIN
+
+TEST(ScenarioFile, TakesTextsThatAreNotAsciiInQuotesAndComments) {
+    const Scenario scenario = ParseScenario("# caf\u00e9\nname = \"Stra\u00dfenbahn \u00e9t\u00e9\"\n"
+                                            "description = 'Trambahn \u041c\u043e\u0441\u043a\u0432\u0430' # \u00e9\n"
+                                            "ini = \"\"\"\\\n  Train.Seat = 1 # \u00fc\n\"\"\"\n"
+                                            "[[tracks]]\nname = \"\u00e9\"\npoints = [[0, 0], [9, 0]]\n"
+                                            "[[trains]]\ntrack = \"\u00e9\"\ncars = [\"tram\"]\n",
+                                            "test");
+    EXPECT_EQ(scenario.name, "Stra\u00dfenbahn \u00e9t\u00e9");
+    EXPECT_EQ(scenario.trains.at(0).trackName, "\u00e9");
+}
+
+TEST(ScenarioRun, RefusesFrameTimesThatWouldHoldTheClockStill) {
+    // A scenario made in code, not read from a file, is checked too: a frame time of 0
+    // once played 10 million frames without a word.
+    for (const float frameTime : {0.0f, -0.1f, std::numeric_limits<float>::quiet_NaN()}) {
+        Scenario scenario = ParseScenario(Text("", ""), "test");
+        scenario.frameTime = frameTime;
+        Simulation simulation;
+        EXPECT_THROW(ScenarioRunner runner(scenario, simulation), std::invalid_argument) << frameTime;
+        scenario.frameTime = 0.1f;
+        scenario.frameTimeOverrides.push_back({2, 1, frameTime});
+        EXPECT_THROW(ScenarioRunner runner(scenario, simulation), std::invalid_argument) << frameTime;
+        hook::Reset();
+    }
+}
+
 TEST(ScenarioFile, ReadsTheWholeWorld) {
     const Scenario scenario = ParseScenario(Text("ini = \"Trains.EnterDelay = 0\\n\"\n", R"(
 [player]
@@ -108,7 +227,7 @@ at = 3
 [[frame_time_overrides]]
 frame = 5
 frames = 2
-value = 0.0
+value = 0.5
 )"),
                                               "test");
     ASSERT_EQ(scenario.trains.size(), 1u);
@@ -148,11 +267,15 @@ speed_min = 3.5
 name = "on foot throughout"
 during = [0.0, 4.0]
 player_vehicle = "none"
-[[expect]]
-name = "after the end"
-at = 9.0
-vehicle_count = 2
-)");
+)",
+                                 [](Scenario& scenario) {
+                                     // A file may not ask after its end; a scenario made in code still can.
+                                     Expectation late;
+                                     late.name = "after the end";
+                                     late.from = late.to = 9.0;
+                                     late.vehicleCount = 2;
+                                     scenario.expectations.push_back(late);
+                                 });
     const auto& results = played.report.results;
     ASSERT_EQ(results.size(), 6u);
     EXPECT_TRUE(results[0].met) << results[0].detail;
@@ -268,7 +391,7 @@ TEST(ScenarioRun, WritesOneJsonLinePerFrameWithWhatTheGameObserved) {
 [[frame_time_overrides]]
 frame = 3
 frames = 2
-value = 0.0
+value = 0.5
 )");
     std::istringstream lines(played.trace);
     std::string line;
@@ -278,10 +401,10 @@ value = 0.0
         const auto frame = nlohmann::json::parse(line);
         EXPECT_EQ(frame["frame"], count);
         if (count == 3 || count == 4) {
-            EXPECT_EQ(frame["frame_time"], 0.0);
+            EXPECT_EQ(frame["frame_time"], 0.5);
         }
         if (count == 4 || count == 5) {
-            EXPECT_EQ(frame["time_ms"], lastTime) << "a frame of no time does not move the clock";
+            EXPECT_EQ(frame["time_ms"], lastTime + 500) << "a long frame moves the clock by its time";
         }
         lastTime = frame["time_ms"];
         for (const char* field : {"player", "trains", "vehicles", "texts", "rects", "camera_shake", "explosions",
@@ -292,8 +415,8 @@ value = 0.0
         EXPECT_EQ(frame["vehicles"].size(), 2u);
         ++count;
     }
-    EXPECT_EQ(count, 42) << "4 s at 0.1 s a frame, plus two frames of no time";
-    EXPECT_EQ(played.report.frames, 42u);
+    EXPECT_EQ(count, 32) << "4 s: three frames of 0.1 s, two of 0.5 s, then 0.1 s a frame";
+    EXPECT_EQ(played.report.frames, 32u);
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ check "a recording that cannot be written: nothing is played" sh -c "! grep -q '
 check "a trace that cannot be written: exit 2" test $? -eq 2
 
 "$tool" play "$work/no-such.toml" >missing.out 2>&1
-check "a missing scenario file is an error" test $? -ne 0
+check "a missing scenario file: exit 2" test $? -eq 2
 printf 'duration = [1\n' >broken.toml
 "$tool" play broken.toml >broken.out 2>&1
 check "a broken scenario file: exit 2" test $? -eq 2
-check "a broken scenario file: the line is named" grep -q "broken.toml: line 1" broken.out
+check "a broken scenario file: the line is named" grep -q "broken.toml:1: " broken.out
 
 finish "play"

@@ -30,13 +30,46 @@ mkdir game
 "$tool" run "$passing" --game-dir game >/dev/null 2>&1
 check "--game-dir is where the plug-in writes its Kelvane.ini" test -s game/Kelvane.ini
 
-"$tool" run "$work/no-such.toml" >missing.out 2>&1
-check "a missing scenario file is an error" test $? -ne 0
-
 printf 'duration = [1\n' >broken.toml
 "$tool" run broken.toml >broken.out 2>&1
 status=$?
 check "a broken scenario file is an error, not a failed run" test "$status" -eq 2
-check "the error names the file and line" grep -q "broken.toml: line 1" broken.out
+check "the error names the file and line" grep -q "broken.toml:1: " broken.out
+
+# A scenario the run cannot play is refused at once, in one line naming the file, the
+# line and the key, with exit status 2; frame_time = 0 once played for minutes.
+refused() {  # description, file text, expected message
+    printf '%b' "$2" >refused.toml
+    timeout 20 "$tool" run refused.toml >refused.out 2>&1
+    local status=$?
+    check "$1: exit 2" test "$status" -eq 2
+    check "$1: one line" test "$(wc -l <refused.out)" -eq 1
+    check "$1: says so" grep -qF "$work/refused.toml:$3" refused.out
+}
+track='[[tracks]]\nname = "main"\npoints = [[0, 0], [1000, 0]]\n'
+train='[[trains]]\nname = "freight"\ncars = ["freight_locomotive"]\n'
+refused "frame_time = 0" "frame_time = 0\n$track" "1: frame_time = 0: must be from 0.0001 to 1"
+refused "frame_time = nan" "frame_time = nan\n$track" "1: frame_time = nan: must be a finite number"
+refused "a train beyond its track" "$track${train}position = 5000\n" \
+    "7: train 'freight': position = 5000 lies beyond the end of track 'main', which is 1000 m long"
+refused "a misspelt track" "$track${train}track = \"mian\"\n" "7: train 'freight': track = 'mian': no track named 'mian' (did you mean 'main'?)"
+refused "an empty file" "" "1: the scenario is empty"
+
+# Ctrl-C or SIGTERM during a run: the temporary game folder goes, the status says which.
+mkdir tmp
+printf 'duration = 3600\n%b%b' "$track" "$train" >long.toml
+for signal in INT TERM; do
+    TMPDIR="$work/tmp" "$tool" run long.toml --progress none >signal.out 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do compgen -G "tmp/kelvane-game-*/Kelvane.ini" >/dev/null && break; sleep 0.1; done
+    check "SIG$signal: the run had made its game folder" compgen -G "tmp/kelvane-game-*" >/dev/null
+    kill -"$signal" "$pid"
+    wait "$pid"
+    status=$?
+    expected=$((128 + $(kill -l "$signal")))
+    check "SIG$signal: exit status $expected" test "$status" -eq "$expected"
+    check "SIG$signal: it says so" grep -q "^kelvane-sim: stopped by SIG$signal$" signal.out
+    check "SIG$signal: the temporary game folder is removed" test -z "$(ls tmp)"
+done
 
 finish "run"

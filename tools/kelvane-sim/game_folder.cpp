@@ -33,7 +33,11 @@ GameFolder::GameFolder(const std::optional<fs::path>& folder) : previous_(fs::cu
     fs::current_path(path_);
 }
 
-GameFolder::~GameFolder() {
+GameFolder::~GameFolder() { Leave(); }
+
+void GameFolder::Leave() {
+    if (left_) return;
+    left_ = true;
     std::error_code ignored;
     fs::current_path(previous_, ignored);
     if (temporary_) fs::remove_all(path_, ignored);

@@ -14,6 +14,10 @@ public:
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
 
+    // Goes back to the folder the process was in and removes a temporary folder now;
+    // the destructor then does nothing more.
+    void Leave();
+
     const std::filesystem::path& Path() const { return path_; }
     bool Temporary() const { return temporary_; }
 
@@ -21,6 +25,7 @@ private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
     bool temporary_ = false;
+    bool left_ = false;
 };
 
 }  // namespace kelvane_sim

@@ -2,10 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <iostream>
+#include <vector>
 
 #include "commands.h"
 
@@ -13,10 +16,15 @@ namespace {
 
 void AddScenarioOptions(CLI::App& command, kelvane_sim::ScenarioOptions& options) {
     using kelvane_sim::ProgressStyle;
-    command.add_option("--game-dir", options.gameDir, "Game folder to run in (default: a fresh temporary folder)");
-    command.add_option("--trace", options.trace,
-                       "Write one JSON line per frame to this file (- for standard output) instead of the timeline");
-    command.add_option("--out", options.out, "Also write hud.png, ride.png and map.png into this folder (Linux tool only)");
+    command.add_option("--game-dir", options.gameDir, "Game folder to run in (default: a fresh temporary folder)")
+        ->option_text("DIR");
+    command
+        .add_option("--trace", options.trace,
+                    "Write one JSON line per frame to this file (- for standard output) instead of the timeline")
+        ->option_text("FILE");
+    command
+        .add_option("--out", options.out, "Also write hud.png, ride.png and map.png into this folder (Linux tool only)")
+        ->option_text("DIR");
     const std::map<std::string, ProgressStyle> styles = {{"auto", ProgressStyle::Automatic},
                                                          {"bar", ProgressStyle::Bar},
                                                          {"lines", ProgressStyle::Lines},
@@ -25,7 +33,68 @@ void AddScenarioOptions(CLI::App& command, kelvane_sim::ScenarioOptions& options
         .add_option("--progress", options.progress,
                     "Progress on standard error: auto (a bar on a terminal, a line every 10 % elsewhere, none "
                     "when the trace goes to standard output), bar, lines or none")
-        ->transform(CLI::CheckedTransformer(styles));
+        ->transform(CLI::Validator(
+            [styles](std::string& value) -> std::string {
+                const auto style = styles.find(value);
+                if (style == styles.end()) return "'" + value + "' is none of auto, bar, lines, none";
+                value = std::to_string(static_cast<int>(style->second));
+                return {};
+            },
+            "auto|bar|lines|none"))
+        ->option_text("auto|bar|lines|none");
+}
+
+// An existing file, said plainly when it is not.
+const CLI::Validator ExistingFile(
+    [](std::string& path) -> std::string {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status)) return "no such file: " + path;
+        if (std::filesystem::is_directory(status)) return path + " is a folder, not a file";
+        return {};
+    },
+    "FILE");
+
+// Edits needed to turn one word into the other.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "unknown command 'rn' (did you mean 'run'?)", with the commands there are.
+std::string UnknownCommand(const CLI::App& app, const std::string& word) {
+    std::string nearest;
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        const std::string& name = command->get_name();
+        names += (names.empty() ? "" : ", ") + name;
+        if (nearest.empty() || EditDistance(word, name) < EditDistance(word, nearest)) nearest = name;
+    }
+    std::string message = "unknown command '" + word + "'";
+    if (!nearest.empty() && EditDistance(word, nearest) <= std::max<std::size_t>(2, nearest.size() / 2)) {
+        message += " (did you mean '" + nearest + "'?)";
+    }
+    return message + "; the commands are " + names;
+}
+
+// A usage error as one line: what is wrong, and where to read how it goes.
+int UsageError(const CLI::App& app, const std::string& what) {
+    std::string command = "kelvane-sim";
+    for (const CLI::App* parsed : app.get_subcommands()) command += " " + parsed->get_name();
+    std::string line = what;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::cerr << command << ": " << line << " (see " << command << " --help)\n";
+    return 2;
 }
 
 }  // namespace
@@ -33,45 +102,75 @@ void AddScenarioOptions(CLI::App& command, kelvane_sim::ScenarioOptions& options
 int main(int argc, char** argv) {
     CLI::App app{"kelvane-sim: runs the Kelvane plug-in on a stand-in script hook and game world"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("kelvane-sim ") + KELVANE_VERSION, "Print the version and exit");
+    app.footer(
+        "Examples:\n"
+        "  kelvane-sim                                  play the default ride and show its timeline\n"
+        "  kelvane-sim run scenarios/freight_ride.toml  play a scenario file and check its expectations\n"
+        "  kelvane-sim play                             drive the default ride's world from a browser\n"
+        "  kelvane-sim config                           print the 25 settings the plug-in starts with here\n"
+        "  kelvane-sim lint Kelvane.ini                 say what the plug-in does with each line\n"
+        "  kelvane-sim curves --out pictures            how trains accelerate, brake and derail\n"
+        "  kelvane-sim soak --frames 100000 --seed 1    random play with faults, checked every frame\n"
+        "  kelvane-sim bench --json bench.json          the plug-in's CPU time per frame\n"
+        "Exit status: 0 done, 1 an expectation, a check or a lint finding failed, 2 a usage or file error.\n");
     // Paths such as /home/me/ride.toml are arguments, not Windows-style "/option"s.
     app.allow_windows_style_options(false);
 
     kelvane_sim::ScenarioOptions ride;
     CLI::App* rideCommand = app.add_subcommand("ride", "Play the built-in default ride and show its timeline (the default)");
     AddScenarioOptions(*rideCommand, ride);
+    rideCommand->footer("Example: kelvane-sim ride --out pictures   (the timeline, and hud.png, ride.png, map.png)\n");
 
     kelvane_sim::ScenarioOptions run;
     std::filesystem::path scenario;
     CLI::App* runCommand = app.add_subcommand("run", "Play a scenario file and check its expectations");
-    runCommand->add_option("scenario", scenario, "Scenario file (TOML)")->required()->check(CLI::ExistingFile);
+    runCommand->add_option("scenario", scenario, "Scenario file (TOML)")
+        ->required()
+        ->check(ExistingFile)
+        ->option_text("FILE");
     AddScenarioOptions(*runCommand, run);
+    runCommand->footer("Example: kelvane-sim run scenarios/freight_ride.toml --trace ride.jsonl\n");
 
-    app.add_subcommand("config", "Start the plug-in in the current folder and print its 25 effective settings");
+    app.add_subcommand("config", "Start the plug-in in the current folder and print its 25 effective settings")
+        ->footer("Example: kelvane-sim config   (in the game folder: writes Kelvane.ini there if it is missing)\n");
 
     std::filesystem::path lintFile = "Kelvane.ini";
     bool lintJson = false;
     CLI::App* lintCommand =
         app.add_subcommand("lint", "Say what the plug-in does with every line of a Kelvane.ini, without changing it");
-    lintCommand->add_option("path", lintFile, "The INI file (default: Kelvane.ini in the current folder)");
+    lintCommand->add_option("path", lintFile, "The INI file (default: Kelvane.ini in the current folder)")
+        ->option_text("FILE");
     lintCommand->add_flag("--json", lintJson, "Give the report as JSON");
+    lintCommand->footer("Example: kelvane-sim lint \"$GAME/Kelvane.ini\" --json\n");
 
     std::filesystem::path curvesFile = "Kelvane.ini";
     std::optional<std::filesystem::path> curvesOut;
     CLI::App* curvesCommand =
         app.add_subcommand("curves", "Show how trains accelerate, brake and derail under a Kelvane.ini's settings");
-    curvesCommand->add_option("path", curvesFile, "The INI file (default: Kelvane.ini in the current folder)");
-    curvesCommand->add_option("--out", curvesOut, "Also write curves.png into this folder (Linux tool only)");
+    curvesCommand->add_option("path", curvesFile, "The INI file (default: Kelvane.ini in the current folder)")
+        ->option_text("FILE");
+    curvesCommand->add_option("--out", curvesOut, "Also write curves.png into this folder (Linux tool only)")
+        ->option_text("DIR");
+    curvesCommand->footer("Example: kelvane-sim curves Kelvane.ini --out pictures\n");
 
     kelvane_sim::PlayOptions play;
     CLI::App* playCommand = app.add_subcommand(
         "play", "Play a scenario's world in real time and drive it from a browser page (Linux tool only)");
     playCommand->add_option("scenario", play.scenario, "Scenario file (TOML; default: the default ride's world)")
-        ->check(CLI::ExistingFile);
-    playCommand->add_option("--port", play.port, "Port on 127.0.0.1 (default: a free one)")->check(CLI::Range(1, 65535));
-    playCommand->add_option("--game-dir", play.gameDir, "Game folder to run in (default: a fresh temporary folder)");
+        ->check(ExistingFile)
+        ->option_text("FILE");
+    playCommand->add_option("--port", play.port, "Port on 127.0.0.1 (default: a free one)")
+        ->check(CLI::Range(1, 65535))
+        ->option_text("PORT");
+    playCommand->add_option("--game-dir", play.gameDir, "Game folder to run in (default: a fresh temporary folder)")
+        ->option_text("DIR");
+    playCommand->footer("Example: kelvane-sim play scenarios/tram_ride.toml --port 8080   (then open the address it prints)\n");
     playCommand->add_option("--record", play.record,
-                            "On stop, write the ride as a scenario file that kelvane-sim run replays frame for frame");
-    playCommand->add_option("--trace", play.trace, "Write one JSON line per frame into this file, as run --trace does");
+                            "On stop, write the ride as a scenario file that kelvane-sim run replays frame for frame")
+        ->option_text("FILE");
+    playCommand->add_option("--trace", play.trace, "Write one JSON line per frame into this file, as run --trace does")
+        ->option_text("FILE");
 
     kelvane_sim::SoakOptions soak;
     CLI::App* soakCommand =
@@ -80,24 +179,47 @@ int main(int argc, char** argv) {
     soakCommand->add_option("--seed", soak.seed, "Seed of every random choice; the same seed replays the run")
         ->capture_default_str();
     soakCommand->add_option("--scenario", soak.scenario, "Scenario whose world to play in (default: the default ride)")
-        ->check(CLI::ExistingFile);
-    soakCommand->add_option("--game-dir", soak.gameDir,
-                            "Game folder to run in, whose Kelvane.ini the soak garbles and deletes "
-                            "(default: a fresh temporary folder)");
-    soakCommand->add_option("--trace", soak.trace, "Write one JSON line per frame to this file (- for standard output)");
+        ->check(ExistingFile)
+        ->option_text("FILE");
+    soakCommand
+        ->add_option("--game-dir", soak.gameDir,
+                     "Game folder to run in, whose Kelvane.ini the soak garbles and deletes "
+                     "(default: a fresh temporary folder)")
+        ->option_text("DIR");
+    soakCommand->add_option("--trace", soak.trace, "Write one JSON line per frame to this file (- for standard output)")
+        ->option_text("FILE");
+    soakCommand->footer("Example: kelvane-sim soak --frames 100000 --seed 7   (the same seed replays the same run)\n");
 
     kelvane_sim::BenchOptions bench;
     CLI::App* benchCommand = app.add_subcommand(
         "bench", "The plug-in's CPU time per frame in each phase, and the stand-in's speed (Linux only)");
-    benchCommand->add_option("--json", bench.json, "Also write the figures to this file as JSON");
+    benchCommand->add_option("--json", bench.json, "Also write the figures to this file as JSON")->option_text("FILE");
     benchCommand->add_option("--min-time", bench.minTime, "Seconds of each run of each benchmark")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     benchCommand->add_option("--repetitions", bench.repetitions, "Runs of each benchmark; the median is reported")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000));
+    benchCommand->footer("Example: kelvane-sim bench --json bench.json --repetitions 9\n");
 
-    CLI11_PARSE(app, argc, argv);
+    // A first word that is no option must be a command; CLI11 would call it an extra argument.
+    const auto isCommand = [&app](const std::string& word) {
+        return !app.get_subcommands([&word](const CLI::App* command) { return command->get_name() == word; }).empty();
+    };
+    if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1])) {
+        return UsageError(app, UnknownCommand(app, argv[1]));
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
+    } catch (const CLI::ParseError& error) {
+        return UsageError(app, error.what());
+    }
     try {
         if (app.got_subcommand("config")) return kelvane_sim::RunConfigCommand();
         if (app.got_subcommand("lint")) return kelvane_sim::RunLintCommand(lintFile, lintJson, std::cout, std::cerr);

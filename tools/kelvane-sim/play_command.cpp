@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "play_page.h"
 #include "play_server.h"
 #include "plugin_module.h"
+#include "stop_signals.h"
 
 namespace kelvane_sim {
 
@@ -37,39 +37,6 @@ constexpr auto FramePeriod = std::chrono::duration_cast<Clock::duration>(std::ch
 // instead of running frames back to back to catch up.
 constexpr auto MaxLag = std::chrono::milliseconds(250);
 constexpr double TrackSampleSpacing = 2.0;  // m
-
-volatile std::sig_atomic_t stopRequested = 0;
-extern "C" void RequestStop(int) { stopRequested = 1; }
-
-// SIGINT and SIGTERM end the loop instead of the process, for as long as this lives.
-class StopSignals {
-public:
-    StopSignals() {
-        stopRequested = 0;
-        struct sigaction action {};
-        action.sa_handler = RequestStop;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInterrupt_);
-        sigaction(SIGTERM, &action, &previousTerminate_);
-        // A page that goes away mid-write is the server's business, not a reason to die.
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &previousPipe_);
-    }
-    ~StopSignals() {
-        sigaction(SIGINT, &previousInterrupt_, nullptr);
-        sigaction(SIGTERM, &previousTerminate_, nullptr);
-        sigaction(SIGPIPE, &previousPipe_, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    struct sigaction previousInterrupt_ {};
-    struct sigaction previousTerminate_ {};
-    struct sigaction previousPipe_ {};
-};
 
 // The keys the pages hold, handed from the server's threads to the world's loop.
 class HeldKeys {
@@ -147,7 +114,7 @@ void PlayInRealTime(PlayServer& server, HeldKeys& keys, const std::string& recor
     double keyDelayMs = 0.0;
     std::string world;
     Clock::time_point next = Clock::now();
-    while (stopRequested == 0) {
+    while (!StopSignals::Requested()) {
         const Clock::time_point start = Clock::now();
         const HeldKeys::Snapshot held = keys.Latest();
         if (held.message.sequence != appliedSequence) {

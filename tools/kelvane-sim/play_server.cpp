@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -25,6 +26,49 @@ void Refuse(httplib::Response& response, int status, const std::string& why) {
     response.set_content(why + "\n", "text/plain; charset=utf-8");
 }
 
+// The library's request handling, reachable without a socket.
+class InProcessServer : public httplib::Server {
+public:
+    bool Serve(httplib::Stream& connection, bool& closed) {
+        return process_request(connection, false, closed, [](httplib::Request&) {});
+    }
+};
+
+// A connection held in memory: what the client sent, and what the server answers.
+class MemoryConnection : public httplib::Stream {
+public:
+    explicit MemoryConnection(std::string_view input) : input_(input) {}
+    bool is_readable() const override { return true; }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* data, std::size_t size) override {
+        const std::size_t count = std::min(size, input_.size() - position_);
+        std::copy_n(input_.data() + position_, count, data);
+        position_ += count;
+        return static_cast<ssize_t>(count);
+    }
+    ssize_t write(const char* data, std::size_t size) override {
+        output_.append(data, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = LoopbackAddress;
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = LoopbackAddress;
+        port = 0;
+    }
+    socket_t socket() const override { return INVALID_SOCKET; }
+
+    bool Exhausted() const { return position_ >= input_.size(); }
+    const std::string& Output() const { return output_; }
+
+private:
+    std::string_view input_;
+    std::size_t position_ = 0;
+    std::string output_;
+};
+
 }  // namespace
 
 // Where one page's stream stands: whether it has had the scene, and the last frame sent.
@@ -40,11 +84,23 @@ PlayServer::PlayServer(std::string page, std::string scene, std::function<void(c
       sceneEvent_("retry: 1000\nevent: scene\ndata: " + scene + "\n\n"),
       keys_(std::move(keys)),
       pagesGone_(std::move(pagesGone)),
-      http_(std::make_unique<httplib::Server>()) {}
+      http_(std::make_unique<InProcessServer>()) {
+    Route();
+}
 
 PlayServer::~PlayServer() { Stop(); }
 
-void PlayServer::Start(int port) {
+std::string PlayServer::Respond(std::string_view requests) {
+    auto& server = static_cast<InProcessServer&>(*http_);
+    MemoryConnection connection(requests);
+    bool closed = false;
+    for (int served = 0; served < MaxRequestsPerConnection && !closed && !connection.Exhausted(); ++served) {
+        if (!server.Serve(connection, closed)) break;
+    }
+    return connection.Output();
+}
+
+void PlayServer::Route() {
     httplib::Server& http = *http_;
     // Not SO_REUSEPORT, which the library sets by default: a second tool on the same port
     // must fail to start rather than take half of the first one's connections.
@@ -150,7 +206,10 @@ void PlayServer::Start(int port) {
         if (keys_) keys_(*message);
         response.status = 204;
     });
+}
 
+void PlayServer::Start(int port) {
+    httplib::Server& http = *http_;
     if (port == 0) {
         port_ = http.bind_to_any_port(LoopbackAddress);
     } else if (http.bind_to_port(LoopbackAddress, port)) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "play_keys.h"
@@ -40,12 +41,21 @@ public:
     // Ends every stream and stops listening; idempotent.
     void Stop();
 
+    // Serves the requests in one connection's bytes, as a connection to the listening
+    // server would be served, without a socket, and returns the bytes of the answers. A
+    // frame stream answered here carries no frames. Before Start the port is 0, so the
+    // Host header must be 127.0.0.1:0 or localhost:0.
+    std::string Respond(std::string_view requests);
+
     // Limits of what the server takes.
     static constexpr std::size_t MaxBodyBytes = 1024;
     static constexpr int MaxStreams = 4;
+    static constexpr int MaxRequestsPerConnection = 16;
 
 private:
     class FrameStream;
+
+    void Route();
 
     std::string page_;
     std::string sceneEvent_;

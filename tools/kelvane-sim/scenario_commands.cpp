@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "plugin_module.h"
 #include "progress.h"
 #include "ride_pictures.h"
+#include "stop_signals.h"
 
 namespace kelvane_sim {
 
@@ -21,6 +23,8 @@ namespace {
 // What the stand-in's sinks write to during a run.
 struct RunConsole {
     Progress* progress = nullptr;
+    bool showProgress = false;
+    GameFolder* folder = nullptr;
     bool progressSharesTerminal = false;  // standard output and the bar on one screen
     std::string rideRecord;
 };
@@ -36,8 +40,23 @@ void ReportToStderr(void* context, const char* line) {
     std::cerr << line << '\n';
 }
 void KeepRideRecord(void* context, const char* json) { static_cast<RunConsole*>(context)->rideRecord = json; }
-void ShowProgress(void* context, double played, double duration) {
-    static_cast<RunConsole*>(context)->progress->Update(played, duration);
+// A stop signal ends the run here, between frames: the temporary game folder goes, and
+// the exit status says which signal it was.
+void StopIfAsked(RunConsole& console) {
+    if (!StopSignals::Requested()) return;
+    console.progress->Clear();
+    std::cout.flush();
+    if (console.folder != nullptr) console.folder->Leave();
+    std::cerr << "kelvane-sim: stopped by " << StopSignals::Name() << '\n';
+    std::cerr.flush();
+    std::_Exit(StopSignals::ExitStatus());
+}
+
+// After every frame.
+void FramePlayed(void* context, double played, double duration) {
+    auto& console = *static_cast<RunConsole*>(context);
+    if (console.showProgress) console.progress->Update(played, duration);
+    StopIfAsked(console);
 }
 
 bool TraceOnStandardOutput(const ScenarioOptions& options) { return options.trace && *options.trace == "-"; }
@@ -63,6 +82,7 @@ int PlayScenario(const std::function<int()>& load, const std::string& what, cons
         }
     }
 
+    StopSignals signals;
     const ProgressStyle style = ResolveProgressStyle(options.progress, StandardErrorIsTerminal(), traceToStdout);
     Progress progress(stderr, style, what);
     RunConsole console;
@@ -70,7 +90,10 @@ int PlayScenario(const std::function<int()>& load, const std::string& what, cons
     console.progressSharesTerminal = style == ProgressStyle::Bar && StandardOutputIsTerminal();
 
     GameFolder folder(options.gameDir);
+    console.folder = &folder;
+    console.showProgress = style != ProgressStyle::None;
     if (load() != 0) return 2;
+    StopIfAsked(console);
     LoadPlugin();
     const std::string tracePath = traceFile ? traceFile->string() : std::string();
     KsimPlayOutputs outputs{};
@@ -80,11 +103,12 @@ int PlayScenario(const std::function<int()>& load, const std::string& what, cons
     // With the trace on standard output, the report goes to standard error.
     outputs.report = traceToStdout ? ReportToStderr : ToStdout;
     outputs.rideRecord = out ? KeepRideRecord : nullptr;
-    outputs.progress = style == ProgressStyle::None ? nullptr : ShowProgress;
+    outputs.progress = FramePlayed;
     outputs.context = &console;
     const int failures = KsimPlayScenario(&outputs);
     progress.Finish();
     UnloadPlugin();
+    StopIfAsked(console);
     if (failures < 0) {
         std::cerr << "kelvane-sim: cannot write the trace to " << tracePath << '\n';
         return 2;
