@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "host/native_types.h"
-#include "host/script_hook.h"
+#include "script_hook.h"
 
 namespace kelvane::native_protocol {
 

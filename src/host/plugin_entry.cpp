@@ -1,6 +1,6 @@
 #include "host/plugin_entry.h"
 
-#include "host/script_hook.h"
+#include "script_hook.h"
 #include "host/script_main.h"
 
 namespace kelvane {

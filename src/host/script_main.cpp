@@ -6,7 +6,7 @@
 #include "cab/frame_update.h"
 #include "config/config_reader.h"
 #include "config/default_config_writer.h"
-#include "host/script_hook.h"
+#include "script_hook.h"
 #include "host/tick_count.h"
 
 namespace kelvane {
