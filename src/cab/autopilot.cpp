@@ -5,6 +5,7 @@
 
 #include "config/settings.h"
 #include "dynamics/formulas.h"
+#include "dynamics/plane_geometry.h"
 #include "host/natives.h"
 #include "hud/driving_hud.h"
 

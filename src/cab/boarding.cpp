@@ -8,6 +8,7 @@
 #include "config/default_config_writer.h"
 #include "config/settings.h"
 #include "dynamics/formulas.h"
+#include "dynamics/plane_geometry.h"
 #include "host/natives.h"
 #include "hud/drawing.h"
 

@@ -6,6 +6,7 @@
 #include "dynamics/derailment_target.h"
 #include "dynamics/float_range.h"
 #include "dynamics/formulas.h"
+#include "dynamics/plane_geometry.h"
 #include "dynamics/wrecks.h"
 #include "host/natives.h"
 

@@ -1,23 +1,15 @@
 #pragma once
-// Plane geometry and the model of how a train speeds up and slows down. Arithmetic is
-// in 32-bit floats; plane geometry uses the world x and y axes and ignores heights.
-// Speeds in m/s, accelerations and braking in m/s², angles in radians.
+// The formulas that read the game: a train's signed speed, and the speed steps and the
+// stopping distance over the game's frame time. Arithmetic is in 32-bit floats. Speeds in
+// m/s, accelerations and braking in m/s², angles in radians. The pure arithmetic behind
+// them is in plane_geometry.h and speed_steps.h.
 
 #include "host/native_types.h"
 
 namespace kelvane {
 
-// Angle between two plane vectors, 0 to pi; 0 when either vector has no length.
-float AngleBetween2D(float ax, float ay, float bx, float by);
-
 // The entity's speed, negative when it moves 0.3 rad or more off its heading.
 float SignedTrainSpeed(Entity entity);
-
-// Distance from P to the infinite line through A and B; 0 when A and B coincide.
-float DistanceToLine2D(float px, float py, float ax, float ay, float bx, float by);
-
-// Distance from P to the segment from A to B.
-float DistanceToSegment2D(float px, float py, float ax, float ay, float bx, float by);
 
 // Speed gained under power in this frame, a magnitude that includes the frame time.
 // Per unit of acceleration and second the gain is 0.2 at rest, peaks at 1.0 at 0.5 m/s,

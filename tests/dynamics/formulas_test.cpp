@@ -13,6 +13,7 @@
 
 #include "config/settings.h"
 #include "dynamics/formulas.h"
+#include "dynamics/plane_geometry.h"
 #include "hook/hook.h"
 #include "support/case_name.h"
 #include "world/native_hashes.h"
