@@ -497,11 +497,15 @@ void World::DeleteAllTrains() {
     if (vehicleCreatedSinceTrainsDeleted_) ++derailments_;
     vehicleCreatedSinceTrainsDeleted_ = false;
     for (Train& train : trains_) {
-        if (train.deleted) continue;
-        const std::vector<Handle> cars = train.cars;
-        for (Handle car : cars) DeleteVehicle(car);
-        train.deleted = true;
+        if (!train.deleted) DeleteTrain(train);
     }
+}
+
+// As the game deletes a train: every car, and with it the seats of whoever sat there.
+void World::DeleteTrain(Train& train) {
+    const std::vector<Handle> cars = train.cars;  // deleting a car changes the train
+    for (Handle car : cars) DeleteVehicle(car);
+    train.deleted = true;
 }
 
 void World::SetDoorRatio(Handle handle, int door, float ratio) {
@@ -555,10 +559,7 @@ void World::ArrestPlayer(const Vec3& at, double headingDegrees) {
 
 void World::VanishTrain(const std::string& name) {
     for (Train& train : trains_) {
-        if (train.name != name || train.deleted) continue;
-        const std::vector<Handle> cars = train.cars;
-        for (Handle car : cars) DeleteVehicle(car);
-        train.deleted = true;
+        if (train.name == name && !train.deleted) DeleteTrain(train);
     }
 }
 

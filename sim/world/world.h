@@ -164,6 +164,7 @@ private:
     Handle NewHandle() { return nextHandle_++; }
     Handle AddPed(const std::string& name, const Vec3& position);
     void PlaceCars(Train& train);
+    void DeleteTrain(Train& train);
     void PutPedOut(Ped& ped);
     void RemoveFromSeat(Ped& ped);
     void FollowVehicle(Ped& ped);

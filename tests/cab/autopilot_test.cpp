@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -102,7 +101,7 @@ protected:
             if (call.hash != sim::native::SET_TRAIN_CRUISE_SPEED) continue;
             EXPECT_FALSE(commanded) << "one command a frame";
             EXPECT_EQ(static_cast<std::int32_t>(call.arguments[0]), lead);
-            commanded = std::bit_cast<float>(static_cast<std::uint32_t>(call.arguments[1]));
+            commanded = sim::hook::SlotFloat(call.arguments[1]);
         }
         return commanded;
     }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -69,7 +68,7 @@ protected:
             if (call.hash != sim::native::SET_VEHICLE_DOOR_CONTROL) continue;
             commands.push_back({static_cast<sim::Handle>(call.arguments[0]), static_cast<int>(call.arguments[1]),
                                 static_cast<int>(call.arguments[2]),
-                                std::bit_cast<float>(static_cast<std::uint32_t>(call.arguments[3]))});
+                                sim::hook::SlotFloat(call.arguments[3])});
         }
         return commands;
     }

@@ -47,7 +47,7 @@ protected:
         for (const auto& call : sim::hook::CallLog()) {
             if (call.hash == sim::native::SET_TRAIN_SPEED) {
                 EXPECT_EQ(static_cast<std::int32_t>(call.arguments[0]), frames.state.train);
-                return call.arguments[1] == 0 ? 0.0f : std::bit_cast<float>(static_cast<std::uint32_t>(call.arguments[1]));
+                return sim::hook::SlotFloat(call.arguments[1]);
             }
         }
         ADD_FAILURE() << "no SET_TRAIN_SPEED this frame";
