@@ -25,6 +25,7 @@
 #include <toml++/toml.h>
 
 #include "scenario/scenario.h"
+#include "text/nearest_word.h"
 #include "world/track.h"
 
 namespace sim {
@@ -163,33 +164,11 @@ std::optional<int> OptionalWhole(const toml::table& table, const char* key, cons
     return std::nullopt;
 }
 
-// Edits needed to turn one name into the other.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // "no track named 'mian' (did you mean 'main'?)", or the names there are.
 std::string NoSuchName(const char* what, const std::string& name, const std::vector<std::string>& names) {
     std::string message = std::string("no ") + what + " named '" + name + "'";
     if (names.empty()) return message + " (the scenario has none)";
-    const std::string* nearest = &names.front();
-    for (const std::string& candidate : names) {
-        if (EditDistance(candidate, name) < EditDistance(*nearest, name)) nearest = &candidate;
-    }
-    if (EditDistance(*nearest, name) <= std::max<std::size_t>(2, nearest->size() / 2)) {
-        return message + " (did you mean '" + *nearest + "'?)";
-    }
+    if (const auto nearest = NearestWord(name, names)) return message + " (did you mean '" + *nearest + "'?)";
     std::string known;
     for (const std::string& candidate : names) known += (known.empty() ? "'" : ", '") + candidate + "'";
     return message + " (there are: " + known + ")";

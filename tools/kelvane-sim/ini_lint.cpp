@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "config/value_format.h"
 #include "config_file_state.h"
+#include "text/nearest_word.h"
 
 namespace kelvane_sim {
 
@@ -29,26 +30,6 @@ constexpr std::size_t NearMissEdits = 2;
 std::string Lowercase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-// Optimal string alignment distance: insertions, deletions, substitutions and swaps of
-// neighbours.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    const std::size_t columns = b.size() + 1;
-    std::vector<std::size_t> table((a.size() + 1) * columns);
-    const auto d = [&](std::size_t i, std::size_t j) -> std::size_t& { return table[i * columns + j]; };
-    for (std::size_t i = 0; i <= a.size(); ++i) d(i, 0) = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d(0, j) = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d(i, j) = std::min({d(i - 1, j) + 1, d(i, j - 1) + 1, d(i - 1, j - 1) + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-                d(i, j) = std::min(d(i, j), d(i - 2, j - 2) + 1);
-            }
-        }
-    }
-    return d(a.size(), b.size());
 }
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
@@ -318,7 +299,7 @@ std::string ProbableKey(const std::string& text) {
         const std::size_t longer = std::max(lower.size(), field.key.size());
         const std::size_t shorter = std::min(lower.size(), field.key.size());
         if (longer - shorter > NearMissEdits) continue;
-        const std::size_t distance = EditDistance(lower, Lowercase(std::string(field.key)));
+        const std::size_t distance = sim::EditDistance(lower, Lowercase(std::string(field.key)));
         if (distance < bestDistance) {
             best = field.key;
             bestDistance = distance;

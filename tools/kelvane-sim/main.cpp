@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "text/nearest_word.h"
 
 namespace {
 
@@ -55,35 +56,16 @@ const CLI::Validator ExistingFile(
     },
     "FILE");
 
-// Edits needed to turn one word into the other.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // "unknown command 'rn' (did you mean 'run'?)", with the commands there are.
 std::string UnknownCommand(const CLI::App& app, const std::string& word) {
-    std::string nearest;
+    std::vector<std::string> commands;
     std::string names;
     for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
-        const std::string& name = command->get_name();
-        names += (names.empty() ? "" : ", ") + name;
-        if (nearest.empty() || EditDistance(word, name) < EditDistance(word, nearest)) nearest = name;
+        commands.push_back(command->get_name());
+        names += (names.empty() ? "" : ", ") + command->get_name();
     }
     std::string message = "unknown command '" + word + "'";
-    if (!nearest.empty() && EditDistance(word, nearest) <= std::max<std::size_t>(2, nearest.size() / 2)) {
-        message += " (did you mean '" + nearest + "'?)";
-    }
+    if (const auto nearest = sim::NearestWord(word, commands)) message += " (did you mean '" + *nearest + "'?)";
     return message + "; the commands are " + names;
 }
 
