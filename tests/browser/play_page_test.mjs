@@ -7,49 +7,17 @@
 // Usage: node play_page_test.mjs KELVANE_SIM OUTPUT_DIR
 // Exit 77 (skipped) when Chromium or puppeteer-core is missing, unless CI is set.
 
-import { existsSync, mkdirSync, statSync } from 'node:fs';
+import { existsSync, statSync } from 'node:fs';
 import path from 'node:path';
 
-import { launchChromium, startTool } from './play_session.mjs';
+import { checks, launchChromium, prepare, sleep, startTool, watchdog } from './play_session.mjs';
 
-const [tool, outputDir] = process.argv.slice(2);
-const chromium = process.env.KELVANE_CHROMIUM || '/usr/bin/chromium';
-const SKIP = 77;
+const { tool, outputDir, chromium, puppeteer } = await prepare('play_page_test.mjs');
 const TEST_TIME_LIMIT_MS = 50_000;
 const HOLD_TEXT = 'Hold key to enter the train ...';
 
-function missing(what) {
-  console.log(`${what} is missing: run scripts/setup linux`);
-  process.exit(process.env.CI ? 1 : SKIP);
-}
+const { check, finish } = checks('browser play page');
 
-if (!tool || !outputDir) {
-  console.log('usage: node play_page_test.mjs KELVANE_SIM OUTPUT_DIR');
-  process.exit(2);
-}
-if (!existsSync(chromium)) missing(chromium);
-let puppeteer;
-try {
-  puppeteer = (await import('puppeteer-core')).default;
-} catch {
-  missing('puppeteer-core (tests/browser/node_modules)');
-}
-mkdirSync(outputDir, { recursive: true });
-
-let passes = 0;
-let failures = 0;
-function check(description, condition, detail = '') {
-  if (condition) {
-    passes += 1;
-    console.log(`ok   ${description}`);
-  } else {
-    failures += 1;
-    console.log(`FAIL ${description}${detail ? `: ${detail}` : ''}`);
-  }
-  return condition;
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const summary = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   if (!sorted.length) return 'none';
@@ -59,12 +27,7 @@ const summary = (values) => {
 
 const run = startTool(tool);
 let browser;
-const watchdog = setTimeout(() => {
-  console.log(`FAIL the test took longer than ${TEST_TIME_LIMIT_MS / 1000} s`);
-  run.child.kill('SIGKILL');
-  if (browser) browser.process()?.kill('SIGKILL');
-  process.exit(1);
-}, TEST_TIME_LIMIT_MS);
+const timer = watchdog(TEST_TIME_LIMIT_MS, run, () => browser);
 
 try {
   const url = await run.address;
@@ -226,8 +189,7 @@ try {
   check('SIGTERM stops the tool cleanly', code === 0, `exit ${code}: ${run.output()}`);
   const folder = /game folder (\S+) \(removed on stop\)/.exec(run.output());
   check('the temporary game folder is gone', folder && !existsSync(folder[1]), folder && folder[1]);
-  clearTimeout(watchdog);
+  clearTimeout(timer);
 }
 
-console.log(`browser play page: ${passes} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();

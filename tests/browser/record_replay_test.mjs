@@ -6,60 +6,23 @@
 // Exit 77 (skipped) when Chromium or puppeteer-core is missing, unless CI is set.
 
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 
-import { launchChromium, startTool } from './play_session.mjs';
+import { checks, launchChromium, prepare, sleep, startTool, watchdog } from './play_session.mjs';
 
-const [tool, outputDir] = process.argv.slice(2);
-const chromium = process.env.KELVANE_CHROMIUM || '/usr/bin/chromium';
-const SKIP = 77;
+const { tool, outputDir, chromium, puppeteer } = await prepare('record_replay_test.mjs');
 const TEST_TIME_LIMIT_MS = 60_000;
-
-function missing(what) {
-  console.log(`${what} is missing: run scripts/setup linux`);
-  process.exit(process.env.CI ? 1 : SKIP);
-}
-
-if (!tool || !outputDir) {
-  console.log('usage: node record_replay_test.mjs KELVANE_SIM OUTPUT_DIR');
-  process.exit(2);
-}
-if (!existsSync(chromium)) missing(chromium);
-let puppeteer;
-try {
-  puppeteer = (await import('puppeteer-core')).default;
-} catch {
-  missing('puppeteer-core (tests/browser/node_modules)');
-}
-mkdirSync(outputDir, { recursive: true });
 const recording = path.join(outputDir, 'recorded_ride.toml');
 const playTrace = path.join(outputDir, 'recorded_ride.play.jsonl');
 const runTrace = path.join(outputDir, 'recorded_ride.run.jsonl');
 for (const file of [recording, playTrace, runTrace]) rmSync(file, { force: true });
 
-let passes = 0;
-let failures = 0;
-function check(description, condition, detail = '') {
-  if (condition) {
-    passes += 1;
-    console.log(`ok   ${description}`);
-  } else {
-    failures += 1;
-    console.log(`FAIL ${description}${detail ? `: ${detail}` : ''}`);
-  }
-  return condition;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { check, finish } = checks('browser record and replay');
 
 const run = startTool(tool, ['--record', recording, '--trace', playTrace]);
 let browser;
-const watchdog = setTimeout(() => {
-  console.log(`FAIL the test took longer than ${TEST_TIME_LIMIT_MS / 1000} s`);
-  run.child.kill('SIGKILL');
-  if (browser) browser.process()?.kill('SIGKILL');
-  process.exit(1);
-}, TEST_TIME_LIMIT_MS);
+const timer = watchdog(TEST_TIME_LIMIT_MS, run, () => browser);
 
 try {
   const url = await run.address;
@@ -135,7 +98,7 @@ try {
   const { code } = await run.exited;
   check('SIGTERM stops the tool and it writes the recording', code === 0 && existsSync(recording),
         `exit ${code}: ${run.output()}`);
-  clearTimeout(watchdog);
+  clearTimeout(timer);
 }
 
 if (existsSync(recording)) {
@@ -169,5 +132,4 @@ if (existsSync(recording)) {
               `(${boarded} in the cab); traces ${playTrace} and ${runTrace}`);
 }
 
-console.log(`browser record and replay: ${passes} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();
