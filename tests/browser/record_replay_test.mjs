@@ -40,7 +40,16 @@ try {
     }
     throw new Error(`gave up waiting: ${description}`);
   }
-  const tap = async (code, ms = 90) => { await page.keyboard.down(code); await sleep(ms); await page.keyboard.up(code); };
+  // A tap is held until the world has played a frame with it: the world takes the latest
+  // key message at each frame, so a press and a release between two frames of a slow
+  // build (the sanitizers) would never reach it, nor the recording.
+  const controlOf = { KeyG: 113, KeyH: 74, KeyE: 86, KeyD: 35, KeyF: 75 };
+  const tap = async (code, ms = 90) => {
+    await page.keyboard.down(code);
+    await sleep(ms);
+    await waitFor(`${code} reaches the world`, (w) => (w.controls || []).includes(controlOf[code]), 5_000);
+    await page.keyboard.up(code);
+  };
 
   await waitFor('frames', (w) => w.frame > 0, 10_000);
   const shown = await page.evaluate(() => {
