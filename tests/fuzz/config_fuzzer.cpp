@@ -25,7 +25,7 @@
 #include "config/default_config_writer.h"
 #include "config/settings.h"
 #include "commands.h"
-#include "ini_lint.h"
+#include "ini/ini_lint.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "play_keys.h"
-#include "play_server.h"
+#include "play/play_keys.h"
+#include "play/play_server.h"
 
 namespace {
 

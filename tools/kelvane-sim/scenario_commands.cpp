@@ -11,7 +11,7 @@
 #include "host_api/kelvane_sim_host.h"
 #include "plugin_module.h"
 #include "progress.h"
-#include "ride_pictures.h"
+#include "pictures/ride_pictures.h"
 #include "stop_signals.h"
 
 namespace kelvane_sim {

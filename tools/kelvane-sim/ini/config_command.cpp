@@ -1,0 +1,51 @@
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "commands.h"
+#include "config/settings.h"
+#include "ini/config_file_state.h"
+#include "host_api/kelvane_sim_host.h"
+#include "plugin_module.h"
+
+namespace kelvane_sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the plug-in's start wrote Kelvane.ini, or why not, from what lay there before.
+std::string FileNote(const ConfigFileState& before) {
+    const std::string name = kelvane::ConfigFileName;
+    std::error_code error;
+    const bool there = fs::exists(name, error);
+    switch (before.kind) {
+        case ConfigFileKind::Missing: {
+            if (there) return "wrote " + name + " with the defaults: there was none";
+            const std::string why = WhyFolderIsNotWritable(fs::current_path(error));
+            return "could not write " + name + ": " + (why.empty() ? "the file could not be created" : why) +
+                   "; the plug-in runs on its defaults without a file";
+        }
+        case ConfigFileKind::Readable: return "read " + name + "; did not write it, as it exists";
+        case ConfigFileKind::Folder:
+        case ConfigFileKind::Unreadable:
+            return "did not write " + name + ": " + before.why + "; " + before.pluginDoes + "; what to do: " + before.toDo;
+    }
+    return "";
+}
+
+}  // namespace
+
+int RunConfigCommand() {
+    const ConfigFileState before = InspectConfigFile(kelvane::ConfigFileName);
+    KsimReset();
+    LoadPlugin();
+    // The start-up (default file, then the reader) runs within the script's first slice.
+    KsimRunFrames(1, 1.0f / 60.0f);
+    for (const auto& [key, value] : EffectiveSettings()) std::cout << key << " = " << value << '\n';
+    UnloadPlugin();
+    std::cerr << "kelvane-sim: " << FileNote(before) << '\n';
+    return 0;
+}
+
+}  // namespace kelvane_sim
