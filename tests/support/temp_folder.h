@@ -5,34 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <optional>
 #include <string>
+
+#include "game_folder.h"
 
 namespace kelvane_test {
 
-class TempFolder {
+// A fresh temporary game folder, as kelvane-sim makes one for a run.
+class TempFolder : public kelvane_sim::GameFolder {
 public:
-    TempFolder() : previous_(std::filesystem::current_path()) {
-        std::random_device seed;
-        std::mt19937 random(seed());
-        do {
-            path_ = std::filesystem::temp_directory_path() / ("kelvane-test-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(path_));
-        std::filesystem::current_path(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
+    TempFolder() : GameFolder(std::nullopt) {}
 };
 
 inline std::string ReadFile(const std::filesystem::path& file) {

@@ -13,8 +13,4 @@ finish() {  # name of the test
     [ "$failures" -eq 0 ]
 }
 
-enter_work_folder() {  # a fresh folder, removed at exit, as the current one
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    cd "$work" || exit 2
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/work_folder.sh"

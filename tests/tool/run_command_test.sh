@@ -7,9 +7,7 @@ source "$(dirname "$0")/checks.sh"
 tool=$(realpath "$1")
 failing=$(realpath "$2")
 passing=$(realpath "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 
 "$tool" run "$failing" >failing.out 2>&1
 status=$?

@@ -7,8 +7,7 @@ source "$(dirname "$0")/windows_test_support.sh"
 build=$(realpath "$1")
 need_wine
 need_file "$build/kelvane-sim.exe"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 
 # The Linux test runs one executable; this one runs the Windows tool under wine. Console
 # output on Windows ends lines in CR LF, which is not what the test compares.

@@ -8,8 +8,7 @@ build=$(realpath "$1")
 linux_tool=$(realpath "$2")
 need_wine
 need_file "$build/kelvane-sim.exe"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 mkdir "$work/windows" "$work/linux"
 
 (cd "$work/windows" && run_windows "$build" "$build/kelvane-sim.exe" config >/dev/null)

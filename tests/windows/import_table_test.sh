@@ -8,8 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/windows_test_support.sh"
 need_objdump
 need_file "$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 failures=0
 
 "$OBJDUMP" -p "$1" >"$work/headers"

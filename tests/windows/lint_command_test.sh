@@ -11,9 +11,7 @@ build=$(realpath "$1")
 linux_tool=$(realpath "$2")
 need_wine
 need_file "$build/kelvane-sim.exe"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 windows() { run_windows "$build" "$build/kelvane-sim.exe" "$@" | sed 's/\r$//'; return "${PIPESTATUS[0]}"; }
 
 # Both tools on the same file: same report, same status.

@@ -7,8 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/windows_test_support.sh"
 command -v unzip >/dev/null || missing "unzip is not installed: run scripts/setup package"
 need_file "$1" package
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 failures=0
 fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 

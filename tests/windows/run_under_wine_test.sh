@@ -9,7 +9,5 @@ program=$2
 shift 2
 need_wine
 need_file "$build/$program"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 run_windows "$build" "$build/$program" "$@"

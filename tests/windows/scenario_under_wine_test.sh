@@ -11,9 +11,7 @@ linux_tool=$(realpath "$2")
 scenario=$(realpath "$3")
 need_wine
 need_file "$build/kelvane-sim.exe"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 
 "$linux_tool" run "$scenario" --trace linux.jsonl >linux.out
 if ! run_windows "$build" "$build/kelvane-sim.exe" run "$scenario" --trace windows.jsonl >windows.out; then

@@ -7,8 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/windows_test_support.sh"
 need_objdump
 need_file "$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 
 {
     # The left-hand side of the definition file's "decorated = internal" lines.

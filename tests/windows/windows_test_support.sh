@@ -3,6 +3,8 @@
 # When wine, a mingw-w64 tool or an artefact is missing, a test fails if the
 # environment variable CI is set (CI must run them) and skips elsewhere (exit 77).
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/work_folder.sh"
+
 SKIP_CODE=77
 WINE=/usr/lib/wine/wine64
 OBJDUMP=x86_64-w64-mingw32-objdump

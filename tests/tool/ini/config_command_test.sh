@@ -4,8 +4,8 @@
 set -euo pipefail
 tool=$(realpath "$1")
 expected=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../../support/work_folder.sh"
+make_work_folder
 failures=0
 passes=0
 

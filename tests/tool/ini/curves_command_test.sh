@@ -5,9 +5,7 @@
 set -uo pipefail
 source "$(dirname "$0")/../checks.sh"
 tool=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 says() { grep -qE -- "$1" out; }
 
 # Without a file the plug-in runs on its defaults, and so do the curves.

@@ -5,8 +5,7 @@
 # Usage: lint_command_test.sh KELVANE_SIM
 set -uo pipefail
 source "$(dirname "$0")/../checks.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 chmod 755 "$work"
 # A copy the unprivileged user can reach whatever the modes of the build tree.
 install -m 755 "$1" "$work/kelvane-sim"

@@ -4,8 +4,8 @@
 # Root ignores file modes, so as root the tool runs as the unprivileged user nobody.
 # Usage: unprivileged_config_test.sh KELVANE_SIM EXPECTED_DEFAULTS
 set -euo pipefail
-work=$(mktemp -d)
-trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../../support/work_folder.sh"
+make_work_folder
 chmod 755 "$work"
 # A copy the unprivileged user can reach whatever the modes of the build tree.
 install -m 755 "$1" "$work/kelvane-sim"

@@ -6,9 +6,7 @@ set -uo pipefail
 source "$(dirname "$0")/../checks.sh"
 tool=$(realpath "$1")
 scenario=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
 
 "$tool" run "$scenario" --out pictures >out 2>err

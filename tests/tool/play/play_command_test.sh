@@ -7,10 +7,9 @@ set -uo pipefail
 source "$(dirname "$0")/../checks.sh"
 tool=$(realpath "$1")
 scenario=$(realpath "$2")
-work=$(mktemp -d)
 pids=()
-trap 'for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done; rm -rf "$work"' EXIT
-cd "$work"
+at_exit() { for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done; }
+enter_work_folder
 
 # Starts the tool in the background with its output in $1.out; sets pid and port.
 start() {  # name, arguments...
