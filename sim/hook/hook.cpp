@@ -72,8 +72,9 @@ std::uint32_t NativeCall::UintArgument(int index) const {
     return static_cast<std::uint32_t>(Argument(index));
 }
 float NativeCall::FloatArgument(int index) const {
-    const float value = SlotFloat(Argument(index));
-    if (!std::isfinite(value)) {
+    // The single-precision float in the low half of the slot.
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(Argument(index)));
+    if (!std::isfinite(value) && this == &State().pending) {
         State().nonFiniteNatives.insert(hash);
         ++State().nonFiniteArguments;
     }
@@ -222,7 +223,7 @@ std::uint64_t* nativeCall() {
     }
     ++state.totalCalls;
     if (state.log.size() < sim::hook::MaxLoggedCallsPerFrame) {
-        state.log.push_back({call.hash, call.arguments, call.argumentCount, call.result, known});
+        state.log.push_back({call, known});
     }
     // One buffer for every call, as in the game: callers copy the result out at once.
     state.resultSlots = call.result;

@@ -4,7 +4,6 @@
 // call log of the current frame.
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,16 +43,11 @@ struct NativeCall {
     void ReturnVector(float x, float y, float z);
 };
 
-struct LoggedCall {
-    std::uint64_t hash = 0;
-    std::array<std::uint64_t, MaxArguments> arguments{};
-    int argumentCount = 0;
-    std::array<std::uint64_t, ResultSlots> result{};
+// A call as the log keeps it, read with the same accessors. Reading a logged call counts
+// nothing: only a handler's reads count as the game taking a non-finite float.
+struct LoggedCall : NativeCall {
     bool known = false;  // a handler answered it
 };
-
-// The single-precision float in the low half of a slot.
-inline float SlotFloat(std::uint64_t slot) { return std::bit_cast<float>(static_cast<std::uint32_t>(slot)); }
 
 using NativeHandler = std::function<void(NativeCall&)>;
 

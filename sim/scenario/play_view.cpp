@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "scenario/draw_list_json.h"
 #include "scenario/float_json.h"
 #include "scenario/world_view.h"
 
@@ -22,13 +23,6 @@ const char* KindOf(ModelHash model) {
     if (model == FreightLocomotiveModel) return "freight_locomotive";
     if (model == TramModel) return "tram";
     return "car";
-}
-
-template <std::size_t N>
-Json Numbers(const int (&values)[N]) {
-    Json list = Json::array();
-    for (int value : values) list.push_back(value);
-    return list;
 }
 
 // Every door's opening ratio, by the door's number (0 front left, 1 front right, 2 rear
@@ -117,27 +111,8 @@ std::string PlayView::DescribeFrame(const World& world) const {
     }
     frame["vehicles"] = vehicles;
 
-    Json texts = Json::array();
-    for (const DrawnText& text : world.Frame().texts) {
-        texts.push_back({{"text", text.text},
-                         {"x", text.x},
-                         {"y", text.y},
-                         {"font", text.style.font},
-                         {"scale", {text.style.scaleX, text.style.scaleY}},
-                         {"colour", Numbers(text.style.colour)},
-                         {"centre", text.style.centre},
-                         {"wrap", {text.style.wrapStart, text.style.wrapEnd}},
-                         {"shadow", Numbers(text.style.dropShadow)},
-                         {"edge", Numbers(text.style.edge)}});
-    }
-    frame["texts"] = texts;
-
-    Json rects = Json::array();
-    for (const DrawnRect& rect : world.Frame().rects) {
-        rects.push_back(
-            {{"x", rect.x}, {"y", rect.y}, {"w", rect.width}, {"h", rect.height}, {"colour", Numbers(rect.colour)}});
-    }
-    frame["rects"] = rects;
+    frame["texts"] = world.Frame().texts;
+    frame["rects"] = world.Frame().rects;
 
     Json flashes = Json::array();
     for (const Flash& flash : flashes_) {

@@ -1,10 +1,12 @@
 #pragma once
 // The ride record as JSON, both ways: the stand-in writes it, the tool reads it back.
-// Keys are the fields' names.
+// Keys are the fields' names; the drawn texts and rectangles take the play page's form
+// (draw_list_json.h).
 
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "scenario/draw_list_json.h"
 #include "scenario/ride_record.h"
 
 namespace nlohmann {
@@ -46,10 +48,6 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideEvent, kind, time, train, where)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideCar, centre, forward, length)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideSnapshot, time, moment, train, cars)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideWreck, handle, path)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TextStyle, font, scaleX, scaleY, colour, wrapStart, wrapEnd, centre, dropShadow,
-                                   edge, entry, text)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DrawnText, text, x, y, style)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DrawnRect, x, y, width, height, colour)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(HudMoment, time, caption, texts, rects)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideRecord, scenario, duration, trainNames, trainIsTram, tracks, walls, frames, events,
                                    snapshots, wrecks, moments, gaugesShown)

@@ -1,5 +1,6 @@
 #include "scenario/trace.h"
 
+#include "scenario/draw_list_json.h"
 #include "scenario/float_json.h"
 #include "scenario/world_view.h"
 
@@ -58,6 +59,8 @@ void WriteTraceLine(std::ostream& out, const World& world, double frameStart, st
     }
     line["vehicles"] = vehicles;
 
+    // The trace's deliberate short form of a text (the play page and the ride record write the
+    // whole style): what is drawn, where, how large and how opaque.
     Json texts = Json::array();
     for (const DrawnText& text : world.Frame().texts) {
         texts.push_back({{"text", text.text},
@@ -68,15 +71,7 @@ void WriteTraceLine(std::ostream& out, const World& world, double frameStart, st
     }
     line["texts"] = texts;
 
-    Json rects = Json::array();
-    for (const DrawnRect& rect : world.Frame().rects) {
-        rects.push_back({{"x", rect.x},
-                         {"y", rect.y},
-                         {"w", rect.width},
-                         {"h", rect.height},
-                         {"colour", {rect.colour[0], rect.colour[1], rect.colour[2], rect.colour[3]}}});
-    }
-    line["rects"] = rects;
+    line["rects"] = world.Frame().rects;
 
     const CameraShake& camera = world.Camera();
     line["camera_shake"] =

@@ -1,5 +1,8 @@
 #pragma once
 // The game natives the world answers, by hash, as the game knows them.
+// Written here apart from the plug-in's wrappers (src/host/natives.cpp) on purpose: the
+// world may not include plug-in code, and a hash written down on each side shows a slip in
+// either when the tests run every wrapper against the world (tests/support/all_natives.h).
 
 #include <cstdint>
 

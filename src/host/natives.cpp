@@ -1,5 +1,10 @@
 // Each wrapper is the hook protocol with the native's hash; encoding lives in native_invoke.h.
 //
+// The hashes here are written down on their own, and again in the stand-in world's table
+// (sim/world/native_hashes.h) and in the tests' list of every native
+// (tests/support/all_natives.h). The double entry is on purpose: a wrong hash on one side
+// shows against the others, and the world never includes the plug-in's code.
+//
 // Seven of the game's handlers read one argument more than the signature that callers
 // see, pushed or not: an unpushed slot holds whatever an earlier call left there. Their
 // wrappers push the value that the game's own scripts pass, named where it is pushed.

@@ -100,8 +100,8 @@ protected:
         for (const auto& call : sim::hook::CallLog()) {
             if (call.hash != sim::native::SET_TRAIN_CRUISE_SPEED) continue;
             EXPECT_FALSE(commanded) << "one command a frame";
-            EXPECT_EQ(static_cast<std::int32_t>(call.arguments[0]), lead);
-            commanded = sim::hook::SlotFloat(call.arguments[1]);
+            EXPECT_EQ(call.IntArgument(0), lead);
+            commanded = call.FloatArgument(1);
         }
         return commanded;
     }

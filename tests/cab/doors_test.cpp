@@ -66,9 +66,7 @@ protected:
         std::vector<DoorCommand> commands;
         for (const auto& call : sim::hook::CallLog()) {
             if (call.hash != sim::native::SET_VEHICLE_DOOR_CONTROL) continue;
-            commands.push_back({static_cast<sim::Handle>(call.arguments[0]), static_cast<int>(call.arguments[1]),
-                                static_cast<int>(call.arguments[2]),
-                                sim::hook::SlotFloat(call.arguments[3])});
+            commands.push_back({call.IntArgument(0), call.IntArgument(1), call.IntArgument(2), call.FloatArgument(3)});
         }
         return commands;
     }

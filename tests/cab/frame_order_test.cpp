@@ -28,12 +28,10 @@ struct Marker {
     float y = -1.0f;            // for texts and rectangles: the line they are drawn on
 };
 
-using sim::hook::SlotFloat;
-
 bool Matches(const Marker& marker, const sim::hook::LoggedCall& call) {
     if (call.hash != marker.hash) return false;
-    if (marker.control >= 0) return static_cast<std::int32_t>(call.arguments[1]) == marker.control;
-    if (marker.y >= 0.0f) return SlotFloat(call.arguments[1]) == marker.y;
+    if (marker.control >= 0) return call.IntArgument(1) == marker.control;
+    if (marker.y >= 0.0f) return call.FloatArgument(1) == marker.y;
     return true;
 }
 

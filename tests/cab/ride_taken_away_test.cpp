@@ -82,7 +82,7 @@ protected:
     }
     int CallsOnPlayer(std::uint64_t hash) {
         const auto player = static_cast<std::uint32_t>(frames.world().PlayerPed());
-        return Calls(hash, [player](const auto& call) { return static_cast<std::uint32_t>(call.arguments[0]) == player; });
+        return Calls(hash, [player](const auto& call) { return call.UintArgument(0) == player; });
     }
     bool SpeedTextShown() {
         const auto& texts = frames.world().Frame().texts;

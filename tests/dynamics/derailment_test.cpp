@@ -332,7 +332,7 @@ TEST_P(MissingLead, PutsNobodyIntoHandleZero) {
     for (int frame = 0; frame < 30 && !frames.state.derailed && frames.state.phase == CabPhase::InCab; ++frame) {
         frames.Frame();
         for (const auto& call : sim::hook::CallLog()) {
-            putIntoZero |= call.hash == sim::native::SET_PED_INTO_VEHICLE && static_cast<std::int32_t>(call.arguments[1]) == 0;
+            putIntoZero |= call.hash == sim::native::SET_PED_INTO_VEHICLE && call.IntArgument(1) == 0;
         }
     }
     EXPECT_FALSE(putIntoZero);

@@ -46,8 +46,8 @@ protected:
     float ImposedSpeed() {
         for (const auto& call : sim::hook::CallLog()) {
             if (call.hash == sim::native::SET_TRAIN_SPEED) {
-                EXPECT_EQ(static_cast<std::int32_t>(call.arguments[0]), frames.state.train);
-                return sim::hook::SlotFloat(call.arguments[1]);
+                EXPECT_EQ(call.IntArgument(0), frames.state.train);
+                return call.FloatArgument(1);
             }
         }
         ADD_FAILURE() << "no SET_TRAIN_SPEED this frame";

@@ -23,7 +23,6 @@ namespace native = sim::native;
 
 std::uint64_t FloatSlot(float value) { return std::bit_cast<std::uint32_t>(value); }
 std::uint64_t IntSlot(std::int32_t value) { return static_cast<std::uint32_t>(value); }
-using sim::hook::SlotFloat;
 
 // A native call as the game should receive it. Text arguments are checked through the
 // texts that the handlers read during the call; their slots are left out here.
@@ -141,9 +140,9 @@ TEST_P(DrawBar, DrawsTheBackgroundThenAFillFromItsLeftEdge) {
     });
     const sim::hook::LoggedCall& fill = sim::hook::CallLog().at(1);
     ASSERT_EQ(fill.argumentCount, 9);
-    EXPECT_NEAR(SlotFloat(fill.arguments[0]), c.fillX, 1e-7f);
+    EXPECT_NEAR(fill.FloatArgument(0), c.fillX, 1e-7f);
     EXPECT_EQ(fill.arguments[1], FloatSlot(0.99f));
-    EXPECT_NEAR(SlotFloat(fill.arguments[2]), c.fillWidth, 1e-7f);
+    EXPECT_NEAR(fill.FloatArgument(2), c.fillWidth, 1e-7f);
     EXPECT_EQ(fill.arguments[3], FloatSlot(0.005f));
     EXPECT_EQ(fill.arguments[4], IntSlot(255));
     EXPECT_EQ(fill.arguments[5], IntSlot(127));
@@ -190,8 +189,8 @@ TEST_F(Drawing, BarFillNeverLeavesItsBackground) {
         DrawHudBar(0.5f, fraction, 255, 255);
         const auto& log = sim::hook::CallLog();
         ASSERT_EQ(log.size(), 2u);
-        const float x = SlotFloat(log[1].arguments[0]);
-        const float w = SlotFloat(log[1].arguments[2]);
+        const float x = log[1].FloatArgument(0);
+        const float w = log[1].FloatArgument(2);
         ASSERT_TRUE(std::isfinite(x) && std::isfinite(w)) << fraction;
         EXPECT_GE(w, 0.0f) << fraction;
         EXPECT_GE(x - w / 2.0f, 0.45f - 1e-7f) << fraction;

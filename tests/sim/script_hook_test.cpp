@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <set>
+
 #include "hook/hook.h"
 #include "script_hook.h"
 #include "world/native_hashes.h"
@@ -107,6 +112,25 @@ TEST_F(StandInHook, ASlotNotPushedHoldsWhatAnEarlierCallLeftThere) {
     nativePush64(9);
     nativeCall();
     EXPECT_EQ(seen, 3u);
+}
+
+TEST_F(StandInHook, ALoggedCallReadsLikeTheHandlersCallButCountsNoNonFiniteFloat) {
+    float handlerSaw = 0.0f;
+    hook::RegisterNative(0x3000, [&](hook::NativeCall& call) { handlerSaw = call.FloatArgument(1); });
+    nativeInit(0x3000);
+    nativePush64(static_cast<std::uint32_t>(-5));
+    nativePush64(std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity()));
+    nativePush64(std::bit_cast<std::uint32_t>(0.25f));
+    nativeCall();
+    ASSERT_EQ(handlerSaw, std::numeric_limits<float>::infinity());
+    ASSERT_EQ(hook::NonFiniteFloatArguments(), 1u);
+
+    const hook::LoggedCall& logged = hook::CallLog().back();
+    EXPECT_EQ(logged.IntArgument(0), -5);
+    EXPECT_EQ(logged.FloatArgument(1), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(logged.FloatArgument(2), 0.25f);
+    EXPECT_EQ(hook::NonFiniteFloatArguments(), 1u) << "only the handler's read counts";
+    EXPECT_EQ(hook::NativesGivenNonFiniteFloats(), std::set<std::uint64_t>{0x3000});
 }
 
 TEST_F(StandInHook, ACallThatPushesOtherThanTheGameReadsIsAFault) {

@@ -1,7 +1,8 @@
 #pragma once
 // Every native the plug-in calls, through its typed wrapper, with the hash and the number
 // of arguments that the game's handler reads: written down here apart from the wrappers
-// and from the world's table, so that a slip on any side shows.
+// and from the world's table, so that a slip on any side shows. The three are kept apart
+// on purpose; folding them into one would hide exactly the slips they catch.
 
 #include <cstdint>
 #include <functional>

@@ -24,10 +24,6 @@ std::string Hashes(const std::set<std::uint64_t>& hashes) {
     return text;
 }
 
-sim::Handle HandleArgument(const sim::hook::LoggedCall& call, int index) {
-    return static_cast<sim::Handle>(static_cast<std::uint32_t>(call.arguments[index]));
-}
-
 }  // namespace
 
 void SoakChecks::BeforeFrame(const std::set<int>& held) {
@@ -60,9 +56,8 @@ std::optional<std::string> SoakChecks::PlayersView() const {
     for (const sim::hook::LoggedCall& call : sim::hook::CallLog()) {
         if (call.hash == sim::native::CREATE_VEHICLE) {
             created.insert(static_cast<sim::Handle>(static_cast<std::uint32_t>(call.result[0])));
-        } else if (call.hash == sim::native::SET_ENTITY_COORDS && HandleArgument(call, 0) == player) {
-            using sim::hook::SlotFloat;
-            const sim::Vec3 to{SlotFloat(call.arguments[1]), SlotFloat(call.arguments[2]), SlotFloat(call.arguments[3])};
+        } else if (call.hash == sim::native::SET_ENTITY_COORDS && call.IntArgument(0) == player) {
+            const sim::Vec3 to{call.FloatArgument(1), call.FloatArgument(2), call.FloatArgument(3)};
             char where[512];
             std::snprintf(where, sizeof where, "teleport: the plug-in moved the player to (%.1f, %.1f)", to.x, to.y);
             if (livingPlayerUses_ == 0) {
@@ -74,8 +69,8 @@ std::optional<std::string> SoakChecks::PlayersView() const {
                 std::snprintf(metres, sizeof metres, ", %.1f m from the train they used", away);
                 return std::string(where) + metres;
             }
-        } else if (call.hash == sim::native::SET_PED_INTO_VEHICLE && HandleArgument(call, 0) == player) {
-            const sim::Handle vehicle = HandleArgument(call, 1);
+        } else if (call.hash == sim::native::SET_PED_INTO_VEHICLE && call.IntArgument(0) == player) {
+            const sim::Handle vehicle = call.IntArgument(1);
             if (!playerAlive_) return "the plug-in seated the dead player in vehicle " + std::to_string(vehicle);
             const bool boarded = boardable_.count(vehicle) != 0;
             const bool derailedInto = livingPlayerUses_ != 0 && created.count(vehicle) != 0;
@@ -83,8 +78,8 @@ std::optional<std::string> SoakChecks::PlayersView() const {
                 return "teleport: the plug-in seated the player in vehicle " + std::to_string(vehicle) +
                        ", neither a train they were boarding nor their cab's replacement";
             }
-        } else if (call.hash == sim::native::SET_TRAIN_SPEED && HandleArgument(call, 0) != livingPlayerUses_) {
-            return "ghost driving: the plug-in set the speed of train " + std::to_string(HandleArgument(call, 0)) +
+        } else if (call.hash == sim::native::SET_TRAIN_SPEED && call.IntArgument(0) != livingPlayerUses_) {
+            return "ghost driving: the plug-in set the speed of train " + std::to_string(call.IntArgument(0)) +
                    (livingPlayerUses_ == 0 ? ", while the living player used none"
                                            : ", not " + std::to_string(livingPlayerUses_) + " which the player uses");
         }
