@@ -118,8 +118,8 @@ void RunBoardingScan(CabState& state) {
 
     state.train = train;
     // Edits of the file take effect from this press on, the entrance type included.
-    WriteDefaultConfig();
-    LoadSettings();
+    WriteDefaultConfig(settings);
+    LoadSettings(settings);
 
     const Vector3 p = GET_ENTITY_COORDS(player, true);
     const Vector3 t = GET_ENTITY_COORDS(train, true);

@@ -41,26 +41,27 @@ struct FromText {
 };
 
 template <typename Read>
-void LoadEachSetting(const Read& read) {
+void LoadEachSetting(const Read& read, Settings& settings) {
     for (const SettingField& field : SettingFields) {
+        const SettingRef value = field.in(settings);
         switch (field.rule) {
             case LoadRule::Flag: {
-                bool& flag = *std::get<bool*>(field.value);
-                float value = flag ? 1.0f : 0.0f;
-                read(field.key, value);
-                flag = FlagFromNumber(value);
+                bool& flag = *std::get<bool*>(value);
+                float number = flag ? 1.0f : 0.0f;
+                read(field.key, number);
+                flag = FlagFromNumber(number);
                 break;
             }
             case LoadRule::Integer: {
-                int& integer = *std::get<int*>(field.value);
-                float value = static_cast<float>(integer);
-                read(field.key, value);
-                integer = TruncateToInt(value);
+                int& integer = *std::get<int*>(value);
+                float number = static_cast<float>(integer);
+                read(field.key, number);
+                integer = TruncateToInt(number);
                 break;
             }
-            case LoadRule::Number: read(field.key, *std::get<float*>(field.value)); break;
+            case LoadRule::Number: read(field.key, *std::get<float*>(value)); break;
             case LoadRule::Fraction: {
-                float& fraction = *std::get<float*>(field.value);
+                float& fraction = *std::get<float*>(value);
                 read(field.key, fraction);
                 fraction = FractionFromNumber(fraction);
                 break;
@@ -82,10 +83,12 @@ float FractionFromNumber(float number) { return std::clamp(number, 0.0f, 1.0f); 
 
 void ReadSetting(std::string_view key, float& value) { FromFile{ConfigFileName}(key, value); }
 
-void LoadSettingsFrom(const std::filesystem::path& file) { LoadEachSetting(FromFile{file}); }
+void LoadSettingsFrom(const std::filesystem::path& file, Settings& settings) {
+    LoadEachSetting(FromFile{file}, settings);
+}
 
-void LoadSettingsFromText(std::string_view text) { LoadEachSetting(FromText{text}); }
+void LoadSettingsFromText(std::string_view text, Settings& settings) { LoadEachSetting(FromText{text}, settings); }
 
-void LoadSettings() { LoadSettingsFrom(ConfigFileName); }
+void LoadSettings(Settings& settings) { LoadSettingsFrom(ConfigFileName, settings); }
 
 }  // namespace kelvane

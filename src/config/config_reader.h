@@ -4,18 +4,21 @@
 #include <string>
 #include <string_view>
 
+#include "config/settings.h"
+
 namespace kelvane {
 
-// Loads the 25 file settings from Kelvane.ini, each by its load rule. A setting whose key
-// is missing or whose value is no number keeps its value; nothing is reported.
-void LoadSettings();
+// Loads the 25 file settings of the record from Kelvane.ini, each by its load rule. A
+// setting whose key is missing or whose value is no number keeps its value; nothing is
+// reported.
+void LoadSettings(Settings& settings);
 
 // LoadSettings from another file; kelvane-sim reads a player's file wherever it is.
-void LoadSettingsFrom(const std::filesystem::path& file);
+void LoadSettingsFrom(const std::filesystem::path& file, Settings& settings);
 
 // LoadSettings over a text already read (see config_text.h), line by line as from the
 // file; the file loader does the same after reading the file.
-void LoadSettingsFromText(std::string_view text);
+void LoadSettingsFromText(std::string_view text, Settings& settings);
 
 // Overwrites value with the number of the last line of Kelvane.ini (in any encoding that
 // config_text.h reads) that sets the key to

@@ -17,6 +17,7 @@ constexpr std::string_view SeeAlsoSecond = "https://example.org/kelvane/level-cr
 
 class ConfigText {
 public:
+    explicit ConfigText(const Settings& settings) : settings_(settings) {}
     void Line(std::string_view line = {}) {
         text_ += line;
         text_ += '\n';
@@ -31,9 +32,10 @@ public:
     std::string Take() { return std::move(text_); }
 
 private:
-    static std::string SettingText(std::string_view key) {
-        return std::string(key) + " = " + FormatSettingValue(FieldOf(key));
+    std::string SettingText(std::string_view key) const {
+        return std::string(key) + " = " + FormatSettingValue(FieldOf(key), settings_);
     }
+    const Settings& settings_;
     std::string text_;
 };
 
@@ -44,8 +46,8 @@ bool MayExist(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string DefaultConfigText() {
-    ConfigText file;
+std::string DefaultConfigText(const Settings& settings) {
+    ConfigText file(settings);
     file.Line("; Kelvane 3.0.0 Configuration for Grand Theft Auto V (" + std::string(ContactAddress) + ")");
     file.Line();
     file.Line("; Reload Configuration:   Enter a train.");
@@ -105,14 +107,14 @@ std::string DefaultConfigText() {
     return file.Take();
 }
 
-void WriteDefaultConfig() {
+void WriteDefaultConfig(Settings& settings) {
     if (std::ifstream(ConfigFileName).is_open()) return;
-    ApplyDefaults();
+    ApplyDefaults(settings);
     // A file that exists but cannot be read keeps its content: appending the defaults
     // to it would leave two sets of keys behind.
     if (MayExist(ConfigFileName)) return;
     std::ofstream file(ConfigFileName, std::ios::app);
-    file << DefaultConfigText();
+    file << DefaultConfigText(settings);
 }
 
 }  // namespace kelvane

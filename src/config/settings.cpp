@@ -6,7 +6,7 @@ namespace kelvane {
 
 Settings settings;
 
-void ApplyDefaults() {
+void ApplyDefaults(Settings& settings) {
     settings.Displays.Position = 0;
     settings.Display.Speed = true;
     settings.Display.Derailment = true;
@@ -35,6 +35,11 @@ void ApplyDefaults() {
     settings.EngineerAcceleration = 3.0f;
     settings.EngineerTopSpeed = 60.0f;
     settings.EngineerBraking = 4.0f;
+}
+
+SettingValue SettingField::ValueIn(const Settings& settings) const {
+    // The record is only read through the pointer.
+    return std::visit([](auto* value) -> SettingValue { return *value; }, in(const_cast<Settings&>(settings)));
 }
 
 const SettingField& FieldOf(std::string_view key) {

@@ -1,7 +1,9 @@
 #pragma once
-// The one global record of tuning values. Fields mirror the INI keys: the setting of
-// key "Display.Speed" is settings.Display.Speed, and a per-type pair such as
+// The record of tuning values. Fields mirror the INI keys: the setting of key
+// "Display.Speed" is settings.Display.Speed, and a per-type pair such as
 // "Train.SpeedForward" / "Tram.SpeedForward" is settings.SpeedForward[trainType].
+// The configuration functions fill and read the record they are given; the plug-in's
+// own run keeps its record in the global settings below.
 
 #include <array>
 #include <string_view>
@@ -58,11 +60,13 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// Written only by ApplyDefaults and the loader; read everywhere.
+// The plug-in's own record: its start-up and the reload on boarding fill it (see
+// script_main.cpp and boarding.cpp), and the game logic reads it every frame. The tool
+// and the tests work on records of their own, except where they run the plug-in's frames.
 extern Settings settings;
 
-// Sets every file setting and the three fixed values to their defaults.
-void ApplyDefaults();
+// Sets every file setting and the three fixed values of the record to their defaults.
+void ApplyDefaults(Settings& settings);
 
 inline constexpr const char* ConfigFileName = "Kelvane.ini";
 
@@ -74,10 +78,18 @@ enum class LoadRule {
     Fraction,  // clamped to 0..1 at every load
 };
 
+// Where a setting lives in a record, by its type.
+using SettingRef = std::variant<bool*, int*, float*>;
+// A setting's value, by its type.
+using SettingValue = std::variant<bool, int, float>;
+
 struct SettingField {
     std::string_view key;
     LoadRule rule;
-    std::variant<bool*, int*, float*> value;
+    SettingRef (*in)(Settings& settings);  // the setting in the given record
+
+    // The value of the setting in a record that is only read.
+    SettingValue ValueIn(const Settings& settings) const;
 };
 
 // The 25 INI keys; every key is spelled here and only here.
@@ -109,33 +121,43 @@ inline constexpr std::string_view TramDerailment = "Tram.Derailment";
 inline constexpr std::string_view TramExplosion = "Tram.Explosion";
 }  // namespace keys
 
+// Where a setting lives: a field of a group, or the element of a train type in a pair.
+template <auto Group, auto Field>
+SettingRef InGroup(Settings& settings) {
+    return &(settings.*Group.*Field);
+}
+template <auto Pair, TrainType Type>
+SettingRef OfType(Settings& settings) {
+    return &(settings.*Pair)[Type];
+}
+
 // The 25 file settings in file order.
 inline constexpr std::array<SettingField, 25> SettingFields = {{
-    {keys::DisplaysPosition, LoadRule::Integer, &settings.Displays.Position},
-    {keys::DisplaySpeed, LoadRule::Flag, &settings.Display.Speed},
-    {keys::DisplayDerailment, LoadRule::Flag, &settings.Display.Derailment},
-    {keys::DisplayDoors, LoadRule::Flag, &settings.Display.Doors},
-    {keys::DisplayTrainDistance, LoadRule::Flag, &settings.Display.TrainDistance},
-    {keys::KeyActionManualDerailment, LoadRule::Flag, &settings.KeyAction.ManualDerailment},
-    {keys::KeyActionOpenCloseDoors, LoadRule::Flag, &settings.KeyAction.OpenCloseDoors},
-    {keys::KeyActionEngineerCommand, LoadRule::Flag, &settings.KeyAction.EngineerCommand},
-    {keys::KeyActionChangeSeat, LoadRule::Flag, &settings.KeyAction.ChangeSeat},
-    {keys::TrainsEntranceType, LoadRule::Integer, &settings.Trains.EntranceType},
-    {keys::TrainsEnterDelay, LoadRule::Number, &settings.Trains.EnterDelay},
-    {keys::TrainsDerailmentCameraShake, LoadRule::Flag, &settings.Trains.DerailmentCameraShake},
-    {keys::TrainSpeedForward, LoadRule::Number, &settings.SpeedForward[Freight]},
-    {keys::TrainSpeedBackward, LoadRule::Number, &settings.SpeedBackward[Freight]},
-    {keys::TrainAcceleration, LoadRule::Number, &settings.Acceleration[Freight]},
-    {keys::TrainBraking, LoadRule::Number, &settings.Braking[Freight]},
-    {keys::TrainDerailment, LoadRule::Fraction, &settings.Derailment[Freight]},
-    {keys::TrainExplosion, LoadRule::Fraction, &settings.Explosion[Freight]},
-    {keys::TrainSeat, LoadRule::Integer, &settings.Train.Seat},
-    {keys::TramSpeedForward, LoadRule::Number, &settings.SpeedForward[Tram]},
-    {keys::TramSpeedBackward, LoadRule::Number, &settings.SpeedBackward[Tram]},
-    {keys::TramAcceleration, LoadRule::Number, &settings.Acceleration[Tram]},
-    {keys::TramBraking, LoadRule::Number, &settings.Braking[Tram]},
-    {keys::TramDerailment, LoadRule::Fraction, &settings.Derailment[Tram]},
-    {keys::TramExplosion, LoadRule::Fraction, &settings.Explosion[Tram]},
+    {keys::DisplaysPosition, LoadRule::Integer, InGroup<&Settings::Displays, &Settings::DisplaysGroup::Position>},
+    {keys::DisplaySpeed, LoadRule::Flag, InGroup<&Settings::Display, &Settings::DisplayGroup::Speed>},
+    {keys::DisplayDerailment, LoadRule::Flag, InGroup<&Settings::Display, &Settings::DisplayGroup::Derailment>},
+    {keys::DisplayDoors, LoadRule::Flag, InGroup<&Settings::Display, &Settings::DisplayGroup::Doors>},
+    {keys::DisplayTrainDistance, LoadRule::Flag, InGroup<&Settings::Display, &Settings::DisplayGroup::TrainDistance>},
+    {keys::KeyActionManualDerailment, LoadRule::Flag, InGroup<&Settings::KeyAction, &Settings::KeyActionGroup::ManualDerailment>},
+    {keys::KeyActionOpenCloseDoors, LoadRule::Flag, InGroup<&Settings::KeyAction, &Settings::KeyActionGroup::OpenCloseDoors>},
+    {keys::KeyActionEngineerCommand, LoadRule::Flag, InGroup<&Settings::KeyAction, &Settings::KeyActionGroup::EngineerCommand>},
+    {keys::KeyActionChangeSeat, LoadRule::Flag, InGroup<&Settings::KeyAction, &Settings::KeyActionGroup::ChangeSeat>},
+    {keys::TrainsEntranceType, LoadRule::Integer, InGroup<&Settings::Trains, &Settings::TrainsGroup::EntranceType>},
+    {keys::TrainsEnterDelay, LoadRule::Number, InGroup<&Settings::Trains, &Settings::TrainsGroup::EnterDelay>},
+    {keys::TrainsDerailmentCameraShake, LoadRule::Flag, InGroup<&Settings::Trains, &Settings::TrainsGroup::DerailmentCameraShake>},
+    {keys::TrainSpeedForward, LoadRule::Number, OfType<&Settings::SpeedForward, Freight>},
+    {keys::TrainSpeedBackward, LoadRule::Number, OfType<&Settings::SpeedBackward, Freight>},
+    {keys::TrainAcceleration, LoadRule::Number, OfType<&Settings::Acceleration, Freight>},
+    {keys::TrainBraking, LoadRule::Number, OfType<&Settings::Braking, Freight>},
+    {keys::TrainDerailment, LoadRule::Fraction, OfType<&Settings::Derailment, Freight>},
+    {keys::TrainExplosion, LoadRule::Fraction, OfType<&Settings::Explosion, Freight>},
+    {keys::TrainSeat, LoadRule::Integer, InGroup<&Settings::Train, &Settings::TrainGroup::Seat>},
+    {keys::TramSpeedForward, LoadRule::Number, OfType<&Settings::SpeedForward, Tram>},
+    {keys::TramSpeedBackward, LoadRule::Number, OfType<&Settings::SpeedBackward, Tram>},
+    {keys::TramAcceleration, LoadRule::Number, OfType<&Settings::Acceleration, Tram>},
+    {keys::TramBraking, LoadRule::Number, OfType<&Settings::Braking, Tram>},
+    {keys::TramDerailment, LoadRule::Fraction, OfType<&Settings::Derailment, Tram>},
+    {keys::TramExplosion, LoadRule::Fraction, OfType<&Settings::Explosion, Tram>},
 }};
 
 // The field of a key, looked up in SettingFields; the key must be one of the 25.

@@ -27,13 +27,22 @@ std::string FormatFloat(float value) {
     return result;
 }
 
-std::string FormatSettingValue(const SettingField& field) {
+std::string FormatSettingValue(const SettingField& field, const Settings& settings) {
     struct Formatter {
-        std::string operator()(const bool* value) const { return FormatFlag(*value); }
-        std::string operator()(const int* value) const { return FormatInt(*value); }
-        std::string operator()(const float* value) const { return FormatFloat(*value); }
+        std::string operator()(bool value) const { return FormatFlag(value); }
+        std::string operator()(int value) const { return FormatInt(value); }
+        std::string operator()(float value) const { return FormatFloat(value); }
     };
-    return std::visit(Formatter{}, field.value);
+    return std::visit(Formatter{}, field.ValueIn(settings));
+}
+
+std::vector<std::pair<std::string, std::string>> SettingsAsText(const Settings& settings) {
+    std::vector<std::pair<std::string, std::string>> result;
+    result.reserve(SettingFields.size());
+    for (const SettingField& field : SettingFields) {
+        result.emplace_back(std::string(field.key), FormatSettingValue(field, settings));
+    }
+    return result;
 }
 
 }  // namespace kelvane

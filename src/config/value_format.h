@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/settings.h"
 
@@ -17,7 +19,10 @@ std::string FormatInt(std::int32_t value);       // decimal, "-" when negative
 // whole number, also after an exponent form ("1e+06.0"): the reader takes either.
 std::string FormatFloat(float value);
 
-// The value text of a setting, by the setting's type.
-std::string FormatSettingValue(const SettingField& field);
+// The value text of a setting in a record, by the setting's type.
+std::string FormatSettingValue(const SettingField& field, const Settings& settings);
+
+// The 25 settings of a record as "Key" and value text, in file order.
+std::vector<std::pair<std::string, std::string>> SettingsAsText(const Settings& settings);
 
 }  // namespace kelvane

@@ -15,7 +15,7 @@ constexpr float FreightRestSpeed = 0.0f;
 
 // The commanded speed stays a number whatever the settings: steps are finite, but their
 // sum with the speed could still overflow.
-DrivenSpeed DriveOneFrame(float speed, TrainType type, DrivingInputs inputs) {
+DrivenSpeed DriveOneFrame(float speed, TrainType type, DrivingInputs inputs, const Settings& settings) {
     const int direction = speed > 0.0f ? 1 : speed < 0.0f ? -1 : 0;
     // Every braking step scales with the forward top speed, also when rolling backwards.
     const float forwardTop = settings.SpeedForward[type];

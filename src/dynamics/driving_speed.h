@@ -23,7 +23,7 @@ struct DrivenSpeed {
     int direction;  // the sign of the speed at the start of the frame
 };
 
-// The speed after one frame from speed, under the settings of the train type.
-DrivenSpeed DriveOneFrame(float speed, TrainType type, DrivingInputs inputs);
+// The speed after one frame from speed, under the record's settings of the train type.
+DrivenSpeed DriveOneFrame(float speed, TrainType type, DrivingInputs inputs, const Settings& settings);
 
 }  // namespace kelvane

@@ -13,8 +13,8 @@ namespace kelvane {
 
 void scriptMain() {
     std::srand(TickCount());
-    WriteDefaultConfig();
-    LoadSettings();
+    WriteDefaultConfig(settings);
+    LoadSettings(settings);
     CabState state;
     for (;;) {
         UpdateFrame(state);

@@ -42,6 +42,7 @@ std::string CaseName(const std::string& text) {
 
 class Autopilot : public testing::Test {
 protected:
+    // The frames read the plug-in's own record.
     void SetUp() override { settings = kelvane_test::DefaultSettings(); }
     void TearDown() override { EXPECT_EQ(sim::hook::NonFiniteFloatArguments(), 0u); }
 

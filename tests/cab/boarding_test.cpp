@@ -22,6 +22,7 @@ constexpr int Enter = 23;
 
 class Boarding : public testing::Test {
 protected:
+    // The plug-in's own record, which boarding reloads from the file.
     void SetUp() override { settings = Settings{}; }
 
     // A train along +x whose lead car stands at x 500 on a line at height 0.

@@ -47,8 +47,9 @@ struct Ride {
 class CabActions : public testing::Test {
 protected:
     void SetUp() override {
+        // The frames read the plug-in's own record.
         settings = Settings{};
-        ApplyDefaults();
+        ApplyDefaults(settings);
     }
 
     // Boards a train standing on a straight line along +x for real: the scan and the

@@ -40,6 +40,7 @@ struct MovingDoor {
 
 class Doors : public testing::Test {
 protected:
+    // The frames read the plug-in's own record.
     void SetUp() override { settings = kelvane_test::DefaultSettings(); }
 
     // A freight locomotive alone or a tram of two cars, the player in the cab.

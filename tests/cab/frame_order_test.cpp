@@ -36,8 +36,9 @@ bool Matches(const Marker& marker, const sim::hook::LoggedCall& call) {
 }
 
 TEST(FrameOrder, TheInCabStepsRunInTheirFixedOrder) {
+    // The frames read the plug-in's own record.
     settings = Settings{};
-    ApplyDefaults();
+    ApplyDefaults(settings);
     CabFrames frames;
     const sim::Handle lead = AddStraightTrain(frames.world(), FreightCars(1), 5.0);
     PutPlayerInCab(frames, lead, Freight, 0);

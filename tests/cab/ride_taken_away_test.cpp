@@ -43,8 +43,9 @@ struct LossCase {
 class RideTakenAway : public testing::TestWithParam<LossCase> {
 protected:
     void SetUp() override {
+        // The frames read the plug-in's own record.
         settings = Settings{};
-        ApplyDefaults();
+        ApplyDefaults(settings);
         frames.state.engineerMode = EngineerMode::FollowPlayer;
     }
 

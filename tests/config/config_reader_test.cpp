@@ -19,16 +19,15 @@ using kelvane_test::WriteFile;
 
 class ConfigReader : public testing::Test {
 protected:
-    void SetUp() override { settings = Settings{}; }
-
     // The freight forward speed after loading the given file over a start value of 7.
     float ForwardSpeedFrom(const std::string& file) {
         WriteFile(ConfigFileName, file);
         settings.SpeedForward[Freight] = 7.0f;
-        LoadSettings();
+        LoadSettings(settings);
         return settings.SpeedForward[Freight];
     }
 
+    Settings settings;  // the record the loader fills, the test's own
     TempFolder folder;
 };
 
@@ -158,7 +157,7 @@ class ReadFlag : public ConfigReader, public testing::WithParamInterface<FlagCas
 TEST_P(ReadFlag, IsTrueExactlyWhenTheNumberIsOne) {
     WriteFile(ConfigFileName, std::string("Display.Speed = ") + GetParam().value + "\n");
     settings.Display.Speed = GetParam().startValue;
-    LoadSettings();
+    LoadSettings(settings);
     EXPECT_EQ(settings.Display.Speed, GetParam().expected) << GetParam().value;
 }
 
@@ -185,7 +184,7 @@ TEST_P(ReadInteger, TruncatesTowardZeroAndSaturates) {
     WriteFile(ConfigFileName, std::string(GetParam().line) + "\n");
     settings.Train.Seat = 5;
     settings.Displays.Position = 5;
-    LoadSettings();
+    LoadSettings(settings);
     const int loaded = std::string(GetParam().line).starts_with("Train.Seat") ? settings.Train.Seat
                                                                                : settings.Displays.Position;
     EXPECT_EQ(loaded, GetParam().expected) << GetParam().line;
@@ -208,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfigReader, ClampsFractionsAtEveryLoad) {
     WriteFile(ConfigFileName, "Train.Derailment = 1.5\nTram.Explosion = -3\nTrain.Explosion = 0.25\n");
     settings.Derailment[Tram] = 4.0f;  // no key in the file: still clamped
-    LoadSettings();
+    LoadSettings(settings);
     EXPECT_EQ(settings.Derailment[Freight], 1.0f);
     EXPECT_EQ(settings.Explosion[Tram], 0.0f);
     EXPECT_EQ(settings.Explosion[Freight], 0.25f);
@@ -217,22 +216,22 @@ TEST_F(ConfigReader, ClampsFractionsAtEveryLoad) {
 
 TEST_F(ConfigReader, FindsKeysInAnySection) {
     WriteFile(ConfigFileName, "[FreightTrain]\nTram.SpeedForward = 19\n");
-    LoadSettings();
+    LoadSettings(settings);
     EXPECT_EQ(settings.SpeedForward[Tram], 19.0f);
 }
 
 TEST_F(ConfigReader, LeavesEverySettingAloneWithoutAFile) {
-    ApplyDefaults();
+    ApplyDefaults(settings);
     settings.SpeedForward[Tram] = 12.5f;
     const Settings before = settings;
-    LoadSettings();
+    LoadSettings(settings);
     EXPECT_TRUE(settings == before);
 }
 
 TEST_F(ConfigReader, KeepsSettingsWhoseKeysAreMissing) {
-    ApplyDefaults();
+    ApplyDefaults(settings);
     WriteFile(ConfigFileName, "Train.SpeedForward = 30\n");
-    LoadSettings();
+    LoadSettings(settings);
     EXPECT_EQ(settings.SpeedForward[Freight], 30.0f);
     EXPECT_EQ(settings.SpeedBackward[Freight], 15.0f);
     EXPECT_TRUE(settings.Display.Speed);

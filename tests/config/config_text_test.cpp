@@ -8,6 +8,7 @@
 #include "config/default_config_writer.h"
 #include "config/settings.h"
 #include "support/case_name.h"
+#include "support/default_settings.h"
 #include "support/temp_folder.h"
 
 namespace kelvane {
@@ -81,10 +82,7 @@ TEST(ForEachConfigLine, SplitsAsGetlineDoes) {
 
 // A player's file: the default file with values of their own, saved as an editor would.
 std::string PlayersFile() {
-    const Settings saved = settings;
-    ApplyDefaults();
-    std::string text = DefaultConfigText();
-    settings = saved;
+    std::string text = DefaultConfigText(kelvane_test::DefaultSettings());
     const auto change = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
     change("Displays.Position = 0", "Displays.Position = 1");
     change("Train.SpeedForward = 40.0", "Train.SpeedForward = 33.5");
@@ -110,17 +108,16 @@ protected:
 
 TEST_P(LoadEncodedFile, GivesTheSettingsOfTheAsciiFile) {
     WriteFile(ConfigFileName, PlayersFile());
-    settings = Settings{};
-    LoadSettings();
-    const Settings fromAscii = settings;
+    Settings fromAscii;
+    LoadSettings(fromAscii);
     ASSERT_EQ(fromAscii.SpeedForward[Freight], 33.5f);
 
     const std::string bytes = GetParam().bytes();
     WriteFile(ConfigFileName, bytes);
-    settings = Settings{};
-    WriteDefaultConfig();
-    LoadSettings();
-    EXPECT_TRUE(settings == fromAscii);
+    Settings fromEncoded;
+    WriteDefaultConfig(fromEncoded);
+    LoadSettings(fromEncoded);
+    EXPECT_TRUE(fromEncoded == fromAscii);
     EXPECT_EQ(ReadFile(ConfigFileName), bytes) << "an existing file is never written to";
 }
 
@@ -137,23 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ConfigTextReader : public testing::Test {
 protected:
-    void SetUp() override { settings = Settings{}; }
+    Settings settings;  // the record the loader fills, the test's own
     TempFolder folder;
 };
 
 // The key right behind the mark is the one a UTF-8 mark used to hide.
 TEST_F(ConfigTextReader, ReadsTheFirstKeyBehindAUtf8Mark) {
     WriteFile(ConfigFileName, "\xEF\xBB\xBF" "Train.Braking = 2.5\n");
-    LoadSettings();
+    LoadSettings(settings);
     EXPECT_EQ(settings.Braking[Freight], 2.5f);
 }
 
 // Without a mark, UTF-16 stays what it always was: bytes with NULs between, no key.
 TEST_F(ConfigTextReader, ReadsUtf16WithoutAMarkAsBytes) {
     WriteFile(ConfigFileName, Utf16("Train.Braking = 2.5\n", true).substr(2));
-    ApplyDefaults();
+    ApplyDefaults(settings);
     const Settings before = settings;
-    LoadSettings();
+    LoadSettings(settings);
     EXPECT_TRUE(settings == before);
 }
 
@@ -165,9 +162,9 @@ TEST_F(ConfigTextReader, ReadsNothingFromAFileItCannotOpen) {
 // quietly, as a line-by-line read always did, and never throw into the game.
 TEST_F(ConfigTextReader, AFolderOfTheFilesNameGivesNoLineAndNoException) {
     std::filesystem::create_directory(ConfigFileName);
-    ApplyDefaults();
+    ApplyDefaults(settings);
     const Settings before = settings;
-    EXPECT_NO_THROW(LoadSettings());
+    EXPECT_NO_THROW(LoadSettings(settings));
     EXPECT_TRUE(settings == before);
     const std::optional<ConfigText> text = ReadConfigText(ConfigFileName);
     if (text) {
@@ -178,11 +175,11 @@ TEST_F(ConfigTextReader, AFolderOfTheFilesNameGivesNoLineAndNoException) {
 TEST_F(ConfigTextReader, TheTextLoaderGivesWhatTheFileLoaderGives) {
     const std::string bytes = Utf16(PlayersFile(), true);
     WriteFile(ConfigFileName, bytes);
-    LoadSettings();
+    LoadSettings(settings);
     const Settings fromFile = settings;
-    settings = Settings{};
-    LoadSettingsFromText(DecodeConfigText(bytes).text);
-    EXPECT_TRUE(settings == fromFile);
+    Settings fromText;
+    LoadSettingsFromText(DecodeConfigText(bytes).text, fromText);
+    EXPECT_TRUE(fromText == fromFile);
     EXPECT_EQ(ReadConfigText(ConfigFileName)->encoding, TextEncoding::Utf16LittleEndian);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/config_reader.h"
@@ -90,12 +91,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 class DefaultConfigWriter : public testing::Test {
 protected:
-    void SetUp() override { settings = Settings{}; }
+    Settings settings;  // the record the writer fills, the test's own
     TempFolder folder;
 };
 
 TEST_F(DefaultConfigWriter, WritesTheFiftyLinesOfTheDefaultFile) {
-    WriteDefaultConfig();
+    WriteDefaultConfig(settings);
     const std::string text = ReadFile(ConfigFileName);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n') << "the last line ends with a line end";
@@ -119,14 +120,14 @@ TEST_F(DefaultConfigWriter, WritesTheFiftyLinesOfTheDefaultFile) {
 }
 
 TEST_F(DefaultConfigWriter, AppliesTheDefaultsWhenTheFileIsMissing) {
-    WriteDefaultConfig();
+    WriteDefaultConfig(settings);
     EXPECT_TRUE(settings == DefaultSettings());
 }
 
 TEST_F(DefaultConfigWriter, DefaultsRoundTripThroughTheFile) {
-    WriteDefaultConfig();
+    WriteDefaultConfig(settings);
     settings = Settings{};
-    LoadSettings();
+    LoadSettings(settings);
     EXPECT_TRUE(settings == DefaultSettings());
 }
 
@@ -135,35 +136,49 @@ TEST_F(DefaultConfigWriter, LeavesAnExistingFileAndTheSettingsAlone) {
                                       std::string("garbage without a line end")}) {
         WriteFile(ConfigFileName, content);
         settings = Settings{};
-        WriteDefaultConfig();
+        WriteDefaultConfig(settings);
         EXPECT_EQ(ReadFile(ConfigFileName), content);
         EXPECT_TRUE(settings == Settings{}) << "no default may be applied";
     }
 }
 
 TEST_F(DefaultConfigWriter, RecreatesADeletedFile) {
-    WriteDefaultConfig();
+    WriteDefaultConfig(settings);
     const std::string first = ReadFile(ConfigFileName);
     settings.SpeedForward[Freight] = 99.0f;
     std::filesystem::remove(ConfigFileName);
-    WriteDefaultConfig();
+    WriteDefaultConfig(settings);
     EXPECT_EQ(ReadFile(ConfigFileName), first);
     EXPECT_EQ(settings.SpeedForward[Freight], 40.0f);
 }
 
 TEST(SettingsRecord, StartsZeroWithTheFixedEngineerValues) {
-    settings = Settings{};
+    const Settings settings;
     for (const SettingField& field : SettingFields) {
-        std::visit([&](auto* value) { EXPECT_EQ(*value, 0) << field.key; }, field.value);
+        std::visit([&](auto value) { EXPECT_EQ(value, 0) << field.key; }, field.ValueIn(settings));
     }
     EXPECT_EQ(settings.EngineerAcceleration, 3.0f);
     EXPECT_EQ(settings.EngineerTopSpeed, 60.0f);
     EXPECT_EQ(settings.EngineerBraking, 4.0f);
 }
 
+// A field that reached the wrong member would load one key into another's setting.
+TEST(SettingsRecord, EachFieldReachesASettingOfItsOwn) {
+    for (const SettingField& field : SettingFields) {
+        Settings settings;
+        std::visit([](auto* value) { *value = static_cast<std::remove_reference_t<decltype(*value)>>(1); },
+                   field.in(settings));
+        for (const SettingField& other : SettingFields) {
+            const bool set = std::visit([](auto value) { return value != 0; }, other.ValueIn(settings));
+            EXPECT_EQ(set, &other == &field) << field.key << " wrote " << other.key;
+        }
+        EXPECT_FALSE(settings == Settings{}) << field.key << " reached no setting of the record";
+    }
+}
+
 TEST(SettingsRecord, DefaultsKeepTheFixedEngineerValues) {
-    settings = Settings{};
-    ApplyDefaults();
+    Settings settings;
+    ApplyDefaults(settings);
     EXPECT_EQ(settings.EngineerAcceleration, 3.0f);
     EXPECT_EQ(settings.EngineerTopSpeed, 60.0f);
     EXPECT_EQ(settings.EngineerBraking, 4.0f);

@@ -33,8 +33,9 @@ constexpr float FrameTime = CabFrames::DefaultFrameTime;
 class Derailment : public testing::Test {
 protected:
     void SetUp() override {
+        // The frames read the plug-in's own record.
         settings = Settings{};
-        ApplyDefaults();
+        ApplyDefaults(settings);
     }
 
     // The player in the right seat of a freight train on a straight line.

@@ -25,8 +25,9 @@ class Driving : public testing::Test {
 protected:
     // The player already in the cab of a train standing on a long line.
     void Board(TrainType type, float speed) {
+        // The frames read the plug-in's own record.
         settings = Settings{};
-        ApplyDefaults();
+        ApplyDefaults(settings);
         frames.world().AddTrack(sim::Track("line", {{0, 0, 0}, {100000, 0, 0}}, false));
         sim::TrainSpec definition;
         definition.name = "train";

@@ -26,7 +26,8 @@ using kelvane_test::CaseName;
 constexpr float Pi = static_cast<float>(std::numbers::pi);
 constexpr float HalfPi = static_cast<float>(std::numbers::pi / 2.0);
 
-// A test whose formulas ask the game for the frame time; it answers frameTime.
+// A test whose formulas ask the game for the frame time; it answers frameTime. The
+// formulas read the plug-in's own record, as in the game.
 class WithFrameTime : public testing::Test {
 protected:
     void SetUp() override {

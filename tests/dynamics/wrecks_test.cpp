@@ -28,8 +28,9 @@ constexpr double RestHeight = 0.5;  // a free vehicle's origin above the ground
 class Wrecks : public testing::Test {
 protected:
     void SetUp() override {
+        // The frames read the plug-in's own record.
         settings = Settings{};
-        ApplyDefaults();
+        ApplyDefaults(settings);
         frames.world().PlacePed(frames.world().PlayerPed(), {0.0, 0.0, 1.0}, 0.0);
     }
 

@@ -62,11 +62,12 @@ std::string ReadBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void CheckLoadedSettings() {
+void CheckLoadedSettings(const kelvane::Settings& settings) {
     for (const kelvane::SettingField& field : kelvane::SettingFields) {
-        const float* const* number = std::get_if<float*>(&field.value);
+        const kelvane::SettingValue stored = field.ValueIn(settings);
+        const float* number = std::get_if<float>(&stored);
         if (number == nullptr) continue;
-        const float value = **number;
+        const float value = *number;
         if (!std::isfinite(value)) Finding("the loader stored a non-finite number", field.key);
         if (field.rule == kelvane::LoadRule::Fraction && !(value >= 0.0f && value <= 1.0f)) {
             Finding("the loader stored a fraction outside 0..1", field.key);
@@ -111,13 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InGameFolder inGameFolder;
     std::ofstream(kelvane::ConfigFileName, std::ios::binary | std::ios::trunc) << content;
 
-    // The record as the library holds it when it is loaded, before the script main.
-    kelvane::settings = kelvane::Settings{};
-    kelvane::WriteDefaultConfig();
-    kelvane::LoadSettings();
+    // A record as the library holds it when it is loaded, before the script main.
+    kelvane::Settings settings;
+    kelvane::WriteDefaultConfig(settings);
+    kelvane::LoadSettings(settings);
 
     if (ReadBytes(kelvane::ConfigFileName) != content) Finding("the writer changed the existing Kelvane.ini");
-    CheckLoadedSettings();
+    CheckLoadedSettings(settings);
     CheckLint(size > 0 && (data[0] & 1) != 0);
     return 0;
 }

@@ -62,20 +62,19 @@ kelvane::Settings StartRecord() {
 
 // The start record with the one setting the line makes, by the field's load rule.
 kelvane::Settings ExpectedAfter(const kelvane::ConfigLine& read) {
-    kelvane::settings = StartRecord();
-    if (read.kind != kelvane::LineKind::Setting) return kelvane::settings;
+    kelvane::Settings expected = StartRecord();
+    if (read.kind != kelvane::LineKind::Setting) return expected;
     for (const kelvane::SettingField& field : kelvane::SettingFields) {
         if (field.key != read.key) continue;
+        const kelvane::SettingRef value = field.in(expected);
         switch (field.rule) {
-            case kelvane::LoadRule::Flag: *std::get<bool*>(field.value) = kelvane::FlagFromNumber(read.value); break;
-            case kelvane::LoadRule::Integer: *std::get<int*>(field.value) = kelvane::TruncateToInt(read.value); break;
-            case kelvane::LoadRule::Number: *std::get<float*>(field.value) = read.value; break;
-            case kelvane::LoadRule::Fraction:
-                *std::get<float*>(field.value) = kelvane::FractionFromNumber(read.value);
-                break;
+            case kelvane::LoadRule::Flag: *std::get<bool*>(value) = kelvane::FlagFromNumber(read.value); break;
+            case kelvane::LoadRule::Integer: *std::get<int*>(value) = kelvane::TruncateToInt(read.value); break;
+            case kelvane::LoadRule::Number: *std::get<float*>(value) = read.value; break;
+            case kelvane::LoadRule::Fraction: *std::get<float*>(value) = kelvane::FractionFromNumber(read.value); break;
         }
     }
-    return kelvane::settings;
+    return expected;
 }
 
 bool IsKey(std::string_view text) {
@@ -140,19 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckClassification(read);
 
     const kelvane::Settings expected = ExpectedAfter(read);
-    kelvane::settings = StartRecord();
-    kelvane::LoadSettingsFromText(line);
-    if (!(kelvane::settings == expected)) Finding("the loader disagrees with the line's classification", read.key);
+    kelvane::Settings loaded = StartRecord();
+    kelvane::LoadSettingsFromText(line, loaded);
+    if (!(loaded == expected)) Finding("the loader disagrees with the line's classification", read.key);
 
     // The file loader over the whole input: the same as the text loader over its text.
     if (Fnv1a(bytes) % 512 == 0) {
         std::ofstream(iniFile, std::ios::binary | std::ios::trunc) << bytes;
-        kelvane::settings = StartRecord();
-        kelvane::LoadSettingsFrom(iniFile);
-        const kelvane::Settings fromFile = kelvane::settings;
-        kelvane::settings = StartRecord();
-        kelvane::LoadSettingsFromText(decoded.text);
-        if (!(kelvane::settings == fromFile)) Finding("the file loader disagrees with the text loader");
+        kelvane::Settings fromFile = StartRecord();
+        kelvane::LoadSettingsFrom(iniFile, fromFile);
+        kelvane::Settings fromText = StartRecord();
+        kelvane::LoadSettingsFromText(decoded.text, fromText);
+        if (!(fromText == fromFile)) Finding("the file loader disagrees with the text loader");
     }
     return 0;
 }

@@ -24,6 +24,7 @@ using kelvane_test::WriteFile;
 
 class PluginStart : public testing::Test {
 protected:
+    // The plug-in's own record, as the library holds it when it is loaded.
     void SetUp() override { settings = Settings{}; }
     void TearDown() override { DetachPlugin(); }
 
@@ -38,7 +39,7 @@ TEST_F(PluginStart, FirstStartWritesTheDefaultFileAndLoadsItBeforeTheFirstFrameE
 
     simulation.RunFrames(1, 1.0f / 60.0f);
     ASSERT_TRUE(std::filesystem::exists(ConfigFileName));
-    EXPECT_EQ(ReadFile(ConfigFileName), DefaultConfigText());
+    EXPECT_EQ(ReadFile(ConfigFileName), DefaultConfigText(defaults));
     EXPECT_TRUE(settings == defaults);
 }
 

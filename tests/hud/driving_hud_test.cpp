@@ -31,6 +31,7 @@ constexpr float BarLeftEdge = 0.45f;
 
 class DrivingHud : public testing::Test {
 protected:
+    // The frames read the plug-in's own record.
     void SetUp() override { settings = kelvane_test::DefaultSettings(); }
 
     // A freight locomotive alone or a tram of two cars, the player in the cab.

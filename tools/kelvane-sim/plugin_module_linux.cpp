@@ -1,4 +1,5 @@
-// Linux: the plug-in is linked into the tool, so its settings are read directly.
+// Linux: the plug-in is linked into the tool, so its settings are read directly: the
+// global record that its start-up filled.
 
 #include "config/settings.h"
 #include "config/value_format.h"
@@ -11,11 +12,7 @@ void LoadPlugin() { kelvane::AttachPlugin(); }
 void UnloadPlugin() { kelvane::DetachPlugin(); }
 
 std::vector<std::pair<std::string, std::string>> EffectiveSettings() {
-    std::vector<std::pair<std::string, std::string>> result;
-    for (const kelvane::SettingField& field : kelvane::SettingFields) {
-        result.emplace_back(std::string(field.key), kelvane::FormatSettingValue(field));
-    }
-    return result;
+    return kelvane::SettingsAsText(kelvane::settings);
 }
 
 }  // namespace kelvane_sim

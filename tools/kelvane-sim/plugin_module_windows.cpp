@@ -58,14 +58,10 @@ void UnloadPlugin() {
 // existed is read from zero, as the DLL read it; in a folder that cannot be written,
 // or with a file that cannot be read, both apply the defaults and read nothing.
 std::vector<std::pair<std::string, std::string>> EffectiveSettings() {
-    kelvane::settings = {};
-    kelvane::WriteDefaultConfig();
-    kelvane::LoadSettings();
-    std::vector<std::pair<std::string, std::string>> result;
-    for (const kelvane::SettingField& field : kelvane::SettingFields) {
-        result.emplace_back(std::string(field.key), kelvane::FormatSettingValue(field));
-    }
-    return result;
+    kelvane::Settings settings;
+    kelvane::WriteDefaultConfig(settings);
+    kelvane::LoadSettings(settings);
+    return kelvane::SettingsAsText(settings);
 }
 
 }  // namespace kelvane_sim

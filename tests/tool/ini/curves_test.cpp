@@ -23,8 +23,7 @@ using kelvane::TrainType;
 
 class Curves : public testing::Test {
 protected:
-    void SetUp() override { kelvane::settings = kelvane_test::DefaultSettings(); }
-    void TearDown() override { kelvane::settings = {}; }
+    kelvane::Settings settings = kelvane_test::DefaultSettings();
 };
 
 std::string TypeName(TrainType type) { return type == Freight ? "Freight" : "Tram"; }
@@ -32,7 +31,7 @@ std::string TypeName(TrainType type) { return type == Freight ? "Freight" : "Tra
 class CurvesOfType : public Curves, public testing::WithParamInterface<TrainType> {};
 
 TEST_P(CurvesOfType, NinetyPercentTakesLongerAndFartherThanHalf) {
-    const TypeCurves curves = ComputeCurves(GetParam());
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     ASSERT_EQ(curves.forwardHalf.outcome, Outcome::Reached);
     ASSERT_EQ(curves.forwardNinety.outcome, Outcome::Reached);
     EXPECT_GT(curves.forwardHalf.seconds, 0.0);
@@ -43,7 +42,7 @@ TEST_P(CurvesOfType, NinetyPercentTakesLongerAndFartherThanHalf) {
 }
 
 TEST_P(CurvesOfType, TheThrottleNeverSlowsTheTrainBelowItsTopSpeed) {
-    const TypeCurves curves = ComputeCurves(GetParam());
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     float previous = 0.0f;
     for (const float speed : curves.throttleRun.speeds) {
         if (previous >= curves.forwardTop) break;
@@ -53,7 +52,7 @@ TEST_P(CurvesOfType, TheThrottleNeverSlowsTheTrainBelowItsTopSpeed) {
 }
 
 TEST_P(CurvesOfType, ReversePowerReachesTheBackwardTopSpeed) {
-    const TypeCurves curves = ComputeCurves(GetParam());
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     ASSERT_EQ(curves.backwardNinety.outcome, Outcome::Reached);
     const std::size_t frame = static_cast<std::size_t>(std::lround(curves.backwardNinety.seconds * CurvesFramesPerSecond));
     EXPECT_LE(curves.reverseRun.speeds[frame - 1], -0.9f * curves.backwardTop);
@@ -63,8 +62,8 @@ TEST_P(CurvesOfType, ReversePowerReachesTheBackwardTopSpeed) {
 TEST_P(CurvesOfType, TheHandbrakeStopsExactlyAsTheBrakeDoes) {
     // Rolling forwards, both brake by the same step until the train stands.
     for (const float braking : {0.5f, 2.5f, 9.0f}) {
-        kelvane::settings.Braking[GetParam()] = braking;
-        const TypeCurves curves = ComputeCurves(GetParam());
+        settings.Braking[GetParam()] = braking;
+        const TypeCurves curves = ComputeCurves(GetParam(), settings);
         ASSERT_EQ(curves.brakeStop.outcome, Outcome::Reached);
         EXPECT_EQ(curves.handbrakeStop.seconds, curves.brakeStop.seconds) << braking;
         EXPECT_EQ(curves.handbrakeStop.metres, curves.brakeStop.metres) << braking;
@@ -74,9 +73,9 @@ TEST_P(CurvesOfType, TheHandbrakeStopsExactlyAsTheBrakeDoes) {
 TEST_P(CurvesOfType, BrakingLiesBetweenHalfAndFullDeceleration) {
     // Below the top speed the deceleration lies between half the braking value and the
     // full value, so the stop lies between what those two constant decelerations give.
-    const TypeCurves curves = ComputeCurves(GetParam());
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     const double top = curves.forwardTop;
-    const double braking = kelvane::settings.Braking[GetParam()];
+    const double braking = settings.Braking[GetParam()];
     const double frame = CurvesFrameTime;
     ASSERT_EQ(curves.brakeStop.outcome, Outcome::Reached);
     EXPECT_GE(curves.brakeStop.seconds, top / braking);
@@ -86,17 +85,17 @@ TEST_P(CurvesOfType, BrakingLiesBetweenHalfAndFullDeceleration) {
 }
 
 TEST_P(CurvesOfType, MoreAccelerationGetsThereSooner) {
-    const TypeCurves weak = ComputeCurves(GetParam());
-    kelvane::settings.Acceleration[GetParam()] *= 2.0f;
-    const TypeCurves strong = ComputeCurves(GetParam());
+    const TypeCurves weak = ComputeCurves(GetParam(), settings);
+    settings.Acceleration[GetParam()] *= 2.0f;
+    const TypeCurves strong = ComputeCurves(GetParam(), settings);
     EXPECT_LT(strong.forwardNinety.seconds, weak.forwardNinety.seconds);
     EXPECT_LT(strong.forwardNinety.metres, weak.forwardNinety.metres);
     EXPECT_LT(strong.backwardNinety.seconds, weak.backwardNinety.seconds);
 }
 
 TEST_P(CurvesOfType, NoForwardTopSpeedIsNeverReached) {
-    kelvane::settings.SpeedForward[GetParam()] = 0.0f;
-    const TypeCurves curves = ComputeCurves(GetParam());
+    settings.SpeedForward[GetParam()] = 0.0f;
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     for (const Goal* goal : {&curves.forwardHalf, &curves.forwardNinety, &curves.brakeStop, &curves.handbrakeStop}) {
         EXPECT_EQ(goal->outcome, Outcome::NoTopSpeed);
     }
@@ -105,28 +104,28 @@ TEST_P(CurvesOfType, NoForwardTopSpeedIsNeverReached) {
 }
 
 TEST_P(CurvesOfType, NoBackwardTopSpeedIsNeverReached) {
-    kelvane::settings.SpeedBackward[GetParam()] = 0.0f;
-    EXPECT_EQ(ComputeCurves(GetParam()).backwardNinety.outcome, Outcome::NoTopSpeed);
+    settings.SpeedBackward[GetParam()] = 0.0f;
+    EXPECT_EQ(ComputeCurves(GetParam(), settings).backwardNinety.outcome, Outcome::NoTopSpeed);
 }
 
 TEST_P(CurvesOfType, NoAccelerationNeverGetsTheTrainGoing) {
-    kelvane::settings.Acceleration[GetParam()] = 0.0f;
-    const TypeCurves curves = ComputeCurves(GetParam());
+    settings.Acceleration[GetParam()] = 0.0f;
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     EXPECT_EQ(curves.forwardHalf.outcome, Outcome::Never);
     EXPECT_EQ(curves.backwardNinety.outcome, Outcome::Never);
     EXPECT_LT(curves.throttleRun.speeds.size(), 10u) << "a speed that no longer changes ends the run";
 }
 
 TEST_P(CurvesOfType, NoBrakingNeverStops) {
-    kelvane::settings.Braking[GetParam()] = 0.0f;
-    const TypeCurves curves = ComputeCurves(GetParam());
+    settings.Braking[GetParam()] = 0.0f;
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     EXPECT_EQ(curves.brakeStop.outcome, Outcome::Never);
     EXPECT_EQ(curves.handbrakeStop.outcome, Outcome::Never);
 }
 
 TEST_P(CurvesOfType, ABarelyMovingTrainIsNotWaitedForForever) {
-    kelvane::settings.Acceleration[GetParam()] = 1e-4f;
-    const TypeCurves curves = ComputeCurves(GetParam());
+    settings.Acceleration[GetParam()] = 1e-4f;
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     EXPECT_EQ(curves.forwardNinety.outcome, Outcome::NotWithinLimit);
     EXPECT_EQ(curves.throttleRun.speeds.size(), static_cast<std::size_t>(CurvesFrameLimit));
 }
@@ -134,7 +133,7 @@ TEST_P(CurvesOfType, ABarelyMovingTrainIsNotWaitedForForever) {
 TEST_P(CurvesOfType, TopSpeedsAreApproachedRatherThanHeld) {
     // Under power the step falls to 0 only at twice the top speed: the train passes its
     // top speed and goes on gaining, ever more slowly, but never reaches twice it.
-    const TypeCurves curves = ComputeCurves(GetParam());
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     ASSERT_FALSE(curves.throttleRun.settled);
     const float tenMinutes = curves.throttleRun.speeds.back();
     EXPECT_GT(tenMinutes, curves.forwardTop);
@@ -150,8 +149,8 @@ TEST_P(CurvesOfType, TopSpeedsAreApproachedRatherThanHeld) {
 }
 
 TEST_P(CurvesOfType, ARunThatSettlesKeepsItsLastSpeedAfterAMinute) {
-    kelvane::settings.Acceleration[GetParam()] = 0.0f;
-    const TypeCurves curves = ComputeCurves(GetParam());
+    settings.Acceleration[GetParam()] = 0.0f;
+    const TypeCurves curves = ComputeCurves(GetParam(), settings);
     ASSERT_TRUE(curves.throttleRun.settled);
     EXPECT_EQ(curves.forwardReached, 0.0f);
     EXPECT_EQ(curves.backwardReached, 0.0f);
@@ -169,8 +168,8 @@ struct SensitivityCase {
 class DerailmentOfSensitivity : public Curves, public testing::WithParamInterface<SensitivityCase> {};
 
 TEST_P(DerailmentOfSensitivity, SaysWhenTheTrainDerails) {
-    kelvane::settings.Derailment[Freight] = GetParam().sensitivity;
-    const TypeCurves curves = ComputeCurves(Freight);
+    settings.Derailment[Freight] = GetParam().sensitivity;
+    const TypeCurves curves = ComputeCurves(Freight, settings);
     EXPECT_EQ(curves.derailment, GetParam().limit);
     EXPECT_EQ(curves.derailmentPoints.empty(), GetParam().limit != DerailmentLimit::TurnRate);
 }
@@ -184,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(Sensitivities, DerailmentOfSensitivity,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Curves, TheTightestCurveIsTheSpeedOverTheDerailingTurnRate) {
-    kelvane::settings.Derailment[Freight] = 0.75f;
-    kelvane::settings.SpeedForward[Freight] = 40.0f;
-    const TypeCurves curves = ComputeCurves(Freight);
+    settings.Derailment[Freight] = 0.75f;
+    settings.SpeedForward[Freight] = 40.0f;
+    const TypeCurves curves = ComputeCurves(Freight, settings);
     ASSERT_EQ(curves.derailmentPoints.size(), 4u);
     for (const DerailmentPoint& point : curves.derailmentPoints) {
         // (1 - D) pi / f with f = max(1, 2 |v| / top speed).

@@ -27,11 +27,7 @@ using kelvane_test::WriteFile;
 
 // The default file as the plug-in writes it.
 std::string DefaultFile() {
-    const kelvane::Settings saved = kelvane::settings;
-    kelvane::settings = kelvane_test::DefaultSettings();
-    const std::string text = kelvane::DefaultConfigText();
-    kelvane::settings = saved;
-    return text;
+    return kelvane::DefaultConfigText(kelvane_test::DefaultSettings());
 }
 
 // The default file with the line of one key replaced by another text.
@@ -123,14 +119,12 @@ TEST_F(Lint, TheDefaultFileIsClean) {
 
 TEST_F(Lint, TheEffectiveSettingsOfTheDefaultFileAreTheDefaults) {
     const LintReport report = LintText(DefaultFile());
-    const kelvane::Settings saved = kelvane::settings;
-    kelvane::settings = kelvane_test::DefaultSettings();
+    const kelvane::Settings defaults = kelvane_test::DefaultSettings();
     ASSERT_EQ(report.settings.size(), kelvane::SettingFields.size());
     for (std::size_t i = 0; i < report.settings.size(); ++i) {
         EXPECT_EQ(report.settings[i].first, kelvane::SettingFields[i].key);
-        EXPECT_EQ(report.settings[i].second, kelvane::FormatSettingValue(kelvane::SettingFields[i]));
+        EXPECT_EQ(report.settings[i].second, kelvane::FormatSettingValue(kelvane::SettingFields[i], defaults));
     }
-    kelvane::settings = saved;
 }
 
 TEST_F(Lint, TheLastValidLineOfARepeatedKeyWins) {

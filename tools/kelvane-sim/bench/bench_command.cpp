@@ -107,10 +107,11 @@ void RegisterAll(const BenchOptions& options, FramePlayer& player, const std::ve
         }
     }, false);
     Register(ReloadName, options, [](benchmark::State& state) {
-        kelvane::WriteDefaultConfig();  // the default file, which the reloads then read
+        kelvane::Settings settings;
+        kelvane::WriteDefaultConfig(settings);  // the default file, which the reloads then read
         for (auto _ : state) {
-            kelvane::WriteDefaultConfig();
-            kelvane::LoadSettings();
+            kelvane::WriteDefaultConfig(settings);
+            kelvane::LoadSettings(settings);
         }
     }, false);
     Register(RideName, options, [&player, &ride](benchmark::State& state) {

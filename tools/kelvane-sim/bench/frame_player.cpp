@@ -109,7 +109,8 @@ void FramePlayer::Install() {
     if (installed_) return;
     sim::hook::Reset();
     RegisterMinimalWorld();
-    kelvane::ApplyDefaults();
+    // The frames read the plug-in's own record, as in the game.
+    kelvane::ApplyDefaults(kelvane::settings);
     scriptRegister(&module_, TimedFrameScript);
     lastPhase_ = nullptr;
     installed_ = true;

@@ -17,11 +17,11 @@ bool BrakeHeld(int control) { return control == kelvane::BrakeControl; }
 bool HandbrakeHeld(int control) { return control == kelvane::HandbrakeControl; }
 
 // The plug-in's driving frame, again and again, with one control held.
-SpeedRun Drive(TrainType type, float start, bool (*held)(int)) {
+SpeedRun Drive(TrainType type, const kelvane::Settings& settings, float start, bool (*held)(int)) {
     SpeedRun run;
     float speed = start;
     for (int frame = 0; frame < CurvesFrameLimit; ++frame) {
-        const float next = kelvane::DriveOneFrame(speed, type, {held, FixedFrameTime}).speed;
+        const float next = kelvane::DriveOneFrame(speed, type, {held, FixedFrameTime}, settings).speed;
         run.speeds.push_back(next);
         // Every frame from the same speed gives the same next one.
         if (next == speed) {
@@ -78,19 +78,19 @@ DerailmentPoint DerailmentPointAt(const TypeCurves& curves, float speed) {
     return {speed, rate, speed / rate};
 }
 
-TypeCurves ComputeCurves(TrainType type) {
+TypeCurves ComputeCurves(TrainType type, const kelvane::Settings& settings) {
     TypeCurves curves;
     curves.type = type;
-    curves.forwardTop = kelvane::settings.SpeedForward[type];
-    curves.backwardTop = kelvane::settings.SpeedBackward[type];
-    curves.sensitivity = kelvane::settings.Derailment[type];
+    curves.forwardTop = settings.SpeedForward[type];
+    curves.backwardTop = settings.SpeedBackward[type];
+    curves.sensitivity = settings.Derailment[type];
 
-    curves.throttleRun = Drive(type, 0.0f, ThrottleHeld);
+    curves.throttleRun = Drive(type, settings, 0.0f, ThrottleHeld);
     curves.forwardHalf = ForwardShare(curves.throttleRun, curves.forwardTop, 0.5f);
     curves.forwardNinety = ForwardShare(curves.throttleRun, curves.forwardTop, 0.9f);
     curves.forwardReached = curves.throttleRun.SpeedAfter(CurvesReachedAfterSeconds);
 
-    curves.reverseRun = Drive(type, 0.0f, BrakeHeld);
+    curves.reverseRun = Drive(type, settings, 0.0f, BrakeHeld);
     curves.backwardNinety = curves.backwardTop > 0.0f
                                 ? FirstFrame(curves.reverseRun, -1,
                                              [&](float speed) { return speed <= -0.9f * curves.backwardTop; })
@@ -98,9 +98,9 @@ TypeCurves ComputeCurves(TrainType type) {
     curves.backwardReached = curves.reverseRun.SpeedAfter(CurvesReachedAfterSeconds);
 
     const float top = curves.forwardTop > 0.0f ? curves.forwardTop : 0.0f;
-    curves.brakeRun = Drive(type, top, BrakeHeld);
+    curves.brakeRun = Drive(type, settings, top, BrakeHeld);
     curves.brakeStop = StopFrom(curves.brakeRun, curves.forwardTop);
-    curves.handbrakeStop = StopFrom(Drive(type, top, HandbrakeHeld), curves.forwardTop);
+    curves.handbrakeStop = StopFrom(Drive(type, settings, top, HandbrakeHeld), curves.forwardTop);
 
     if (curves.sensitivity >= 1.0f) {
         curves.derailment = DerailmentLimit::Always;

@@ -73,8 +73,8 @@ struct TypeCurves {
     SpeedRun brakeRun;     // from the forward top speed
 };
 
-// Under kelvane::settings as they stand.
-TypeCurves ComputeCurves(kelvane::TrainType type);
+// Under the settings of the record.
+TypeCurves ComputeCurves(kelvane::TrainType type, const kelvane::Settings& settings);
 
 // The turn rate that starts a derailment at a speed, and the tightest curve radius, under
 // the sensitivity and top speed of the curves, for 0 < sensitivity < 1.

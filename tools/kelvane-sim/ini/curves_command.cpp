@@ -103,12 +103,11 @@ int RunCurvesCommand(const fs::path& file, const std::optional<fs::path>& outDir
                      std::ostream& err) {
     // The plug-in's start: what it can open it reads over an all-zero record (on Linux a
     // folder opens and gives no line); otherwise it runs on its defaults.
-    const kelvane::Settings saved = kelvane::settings;
-    kelvane::settings = {};
+    kelvane::Settings settings;
     if (std::ifstream(file).is_open()) {
-        kelvane::LoadSettingsFrom(file);
+        kelvane::LoadSettingsFrom(file, settings);
     } else {
-        kelvane::ApplyDefaults();
+        kelvane::ApplyDefaults(settings);
     }
     const ConfigFileState state = InspectConfigFile(file);
     std::error_code error;
@@ -118,8 +117,8 @@ int RunCurvesCommand(const fs::path& file, const std::optional<fs::path>& outDir
             << "; the table shows that; what to do: " << state.toDo << '\n';
         source = file.string() + " (" + state.why + "), as the plug-in would run then";
     }
-    const std::vector<TypeCurves> curves = {ComputeCurves(kelvane::Freight), ComputeCurves(kelvane::Tram)};
-    kelvane::settings = saved;
+    const std::vector<TypeCurves> curves = {ComputeCurves(kelvane::Freight, settings),
+                                            ComputeCurves(kelvane::Tram, settings)};
 
     PrintTable(out, file, curves);
     if (!outDir) return 0;

@@ -110,7 +110,9 @@ const std::map<std::string, std::string, std::less<>>& OwnSections() {
     static const std::map<std::string, std::string, std::less<>> sections = [] {
         std::map<std::string, std::string, std::less<>> result;
         std::string section;
-        kelvane::ForEachConfigLine(kelvane::DefaultConfigText(), [&](std::string_view text) {
+        kelvane::Settings defaults;
+        kelvane::ApplyDefaults(defaults);
+        kelvane::ForEachConfigLine(kelvane::DefaultConfigText(defaults), [&](std::string_view text) {
             const ConfigLine read = kelvane::ReadConfigLine(std::string(text));
             if (read.kind == LineKind::Section) section = SectionName(text);
             if (read.kind == LineKind::Setting) result[read.key] = section;
@@ -248,20 +250,14 @@ void MarkRepeatedKeys(std::vector<LintedLine>& lines) {
 // because the file exists.
 template <typename Step>
 std::vector<std::pair<std::string, std::string>> SettingsAfter(Step step) {
-    const kelvane::Settings saved = kelvane::settings;
-    kelvane::settings = {};
-    step();
-    std::vector<std::pair<std::string, std::string>> result;
-    for (const SettingField& field : kelvane::SettingFields) {
-        result.emplace_back(std::string(field.key), kelvane::FormatSettingValue(field));
-    }
-    kelvane::settings = saved;
-    return result;
+    kelvane::Settings settings;
+    step(settings);
+    return kelvane::SettingsAsText(settings);
 }
 
 std::vector<MissingKey> MissingKeys(const std::vector<LintedLine>& lines) {
     const auto defaults = SettingsAfter(kelvane::ApplyDefaults);
-    const auto zeros = SettingsAfter([] {});
+    const auto zeros = SettingsAfter([](kelvane::Settings&) {});
     std::vector<MissingKey> missing;
     for (std::size_t i = 0; i < kelvane::SettingFields.size(); ++i) {
         const std::string key(kelvane::SettingFields[i].key);
@@ -400,7 +396,7 @@ std::optional<LintReport> LintConfigFile(const fs::path& file) {
         if (line.overriddenBy == 0) CheckRide(line);
     }
     report.missing = MissingKeys(report.lines);
-    report.settings = SettingsAfter([&] { kelvane::LoadSettingsFrom(file); });
+    report.settings = SettingsAfter([&](kelvane::Settings& settings) { kelvane::LoadSettingsFrom(file, settings); });
     return report;
 }
 
