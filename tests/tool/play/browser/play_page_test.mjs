@@ -10,7 +10,7 @@
 import { existsSync, statSync } from 'node:fs';
 import path from 'node:path';
 
-import { checks, launchChromium, prepare, sleep, startTool, watchdog } from './play_session.mjs';
+import { checks, prepare, sleep, withPlayPage } from './play_session.mjs';
 
 const { tool, outputDir, chromium, puppeteer } = await prepare('play_page_test.mjs');
 const TEST_TIME_LIMIT_MS = 50_000;
@@ -25,17 +25,10 @@ const summary = (values) => {
          `(${sorted.length} key changes)`;
 };
 
-const run = startTool(tool);
-let browser;
-const timer = watchdog(TEST_TIME_LIMIT_MS, run, () => browser);
-
-try {
-  const url = await run.address;
-  browser = await launchChromium(puppeteer, chromium);
-  const page = await browser.newPage();
+await withPlayPage({ tool, args: [], puppeteer, chromium, limitMs: TEST_TIME_LIMIT_MS,
+                     viewport: { width: 1600, height: 960 }, check }, async (page, url) => {
   const outside = [];
   page.on('request', (request) => { if (!request.url().startsWith(url)) outside.push(request.url()); });
-  await page.setViewport({ width: 1600, height: 960 });
   await page.goto(url, { waitUntil: 'load' });
 
   const view = () => page.evaluate(() => {
@@ -180,16 +173,10 @@ try {
   console.log(`measured: frames here ${v.fps}/s, world ${v.envelope.fps.toFixed(1)}/s; ` +
               `key to world and back here ${summary(v.latencies)}; arrival to frame at the server ` +
               `${summary(v.serverDelays)}`);
-} catch (error) {
-  check('the page plays', false, error.message);
-} finally {
-  if (browser) await browser.close();
-  run.child.kill('SIGTERM');
-  const { code } = await run.exited;
-  check('SIGTERM stops the tool cleanly', code === 0, `exit ${code}: ${run.output()}`);
-  const folder = /game folder (\S+) \(removed on stop\)/.exec(run.output());
+}, (code, output) => {
+  check('SIGTERM stops the tool cleanly', code === 0, `exit ${code}: ${output}`);
+  const folder = /game folder (\S+) \(removed on stop\)/.exec(output);
   check('the temporary game folder is gone', folder && !existsSync(folder[1]), folder && folder[1]);
-  clearTimeout(timer);
-}
+});
 
 finish();

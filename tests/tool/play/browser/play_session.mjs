@@ -97,3 +97,27 @@ export function launchChromium(puppeteer, executablePath) {
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
   });
 }
+
+// Plays `kelvane-sim play ARGS...` in a fresh Chromium page of the given size. body(page, url)
+// is the test; an error in it fails "the page plays". Then the browser closes, the tool gets
+// SIGTERM and stopped(code, output) judges how it ended. Past limitMs a watchdog ends all.
+export async function withPlayPage({ tool, args, puppeteer, chromium, limitMs, viewport, check }, body, stopped) {
+  const run = startTool(tool, args);
+  let browser;
+  const timer = watchdog(limitMs, run, () => browser);
+  try {
+    const url = await run.address;
+    browser = await launchChromium(puppeteer, chromium);
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    await body(page, url);
+  } catch (error) {
+    check('the page plays', false, error.message);
+  } finally {
+    if (browser) await browser.close();
+    run.child.kill('SIGTERM');
+    const { code } = await run.exited;
+    stopped(code, run.output());
+    clearTimeout(timer);
+  }
+}

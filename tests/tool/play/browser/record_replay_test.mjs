@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 
-import { checks, launchChromium, prepare, sleep, startTool, watchdog } from './play_session.mjs';
+import { checks, prepare, sleep, withPlayPage } from './play_session.mjs';
 
 const { tool, outputDir, chromium, puppeteer } = await prepare('record_replay_test.mjs');
 const TEST_TIME_LIMIT_MS = 60_000;
@@ -20,15 +20,8 @@ for (const file of [recording, playTrace, runTrace]) rmSync(file, { force: true 
 
 const { check, finish } = checks('browser record and replay');
 
-const run = startTool(tool, ['--record', recording, '--trace', playTrace]);
-let browser;
-const timer = watchdog(TEST_TIME_LIMIT_MS, run, () => browser);
-
-try {
-  const url = await run.address;
-  browser = await launchChromium(puppeteer, chromium);
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
+await withPlayPage({ tool, args: ['--record', recording, '--trace', playTrace], puppeteer, chromium, limitMs: TEST_TIME_LIMIT_MS,
+                     viewport: { width: 1280, height: 800 }, check }, async (page, url) => {
   await page.goto(url, { waitUntil: 'load' });
   const world = () => page.evaluate(() => window.kelvanePlay.envelope && window.kelvanePlay.envelope.world);
   async function waitFor(description, predicate, timeoutMs) {
@@ -99,16 +92,10 @@ try {
   await sleep(400);
   await page.keyboard.up('ArrowDown');
   await sleep(200);
-} catch (error) {
-  check('the page plays', false, error.message);
-} finally {
-  if (browser) await browser.close();
-  run.child.kill('SIGTERM');
-  const { code } = await run.exited;
+}, (code, output) => {
   check('SIGTERM stops the tool and it writes the recording', code === 0 && existsSync(recording),
-        `exit ${code}: ${run.output()}`);
-  clearTimeout(timer);
-}
+        `exit ${code}: ${output}`);
+});
 
 if (existsSync(recording)) {
   const text = readFileSync(recording, 'utf8');
