@@ -3,7 +3,6 @@
 // (tracks sampled along the curve the world lays, walls) and then each frame (entities
 // with every door's opening, the draw list, recent explosions).
 
-#include <cstdint>
 #include <deque>
 #include <string>
 

@@ -2,7 +2,6 @@
 // Gathers the ride record of a run frame by frame, from the world alone (black-box, as
 // the trace).
 
-#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "ini/config_file_state.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 

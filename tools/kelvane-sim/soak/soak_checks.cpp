@@ -1,6 +1,5 @@
 #include "soak/soak_checks.h"
 
-#include <cmath>
 #include <cstdio>
 #include <set>
 

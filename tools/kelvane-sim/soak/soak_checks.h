@@ -7,7 +7,6 @@
 // teleport, no train driven that the living player is not using, and no driving display
 // unless the living player sits in a cab.
 
-#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
