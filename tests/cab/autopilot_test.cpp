@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "dynamics/formulas.h"
 #include "support/cab_frames.h"
+#include "support/case_name.h"
 #include "support/default_settings.h"
 #include "world/native_hashes.h"
 
@@ -21,24 +22,10 @@ namespace kelvane {
 namespace {
 
 using kelvane_test::CabFrames;
+using kelvane_test::CaseNameFromText;
 
 constexpr double LeadPosition = 10000.0;  // of the lead car along a straight line on the x axis
 constexpr int EvaluationInterval = 21;
-
-// Readable case names from free text: letters and digits only.
-std::string CaseName(const std::string& text) {
-    std::string name;
-    bool upper = true;
-    for (char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
-}
 
 class Autopilot : public testing::Test {
 protected:
@@ -282,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FollowCase{"player ahead of a train that is rolling towards the player", 200.0, 5.0, 6.0f, false},
                     FollowCase{"player behind a train that is rolling away", -120.0, 5.0, 6.0f, false},
                     FollowCase{"player ahead but well to the side", 120.0, 150.0, 0.0f, false}),
-    [](const auto& info) { return CaseName(info.param.name); });
+    CaseNameFromText{});
 
 
 struct BesideCase {
@@ -313,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, PlayerBesideTheTrain,
                                          BesideCase{"150 m to the side of a train at rest", 150.0, 0.0f},
                                          BesideCase{"240 m to the other side", -240.0, 0.0f},
                                          BesideCase{"200 m to the side of a train rolling past", 200.0, 4.0f}),
-                         [](const auto& info) { return CaseName(info.param.name); });
+                         CaseNameFromText{});
 
 TEST_F(Autopilot, AtRestTheEngineerSetsOffOnlyOnceThePlayerIsMoreThan25MetresAway) {
     HandOver(EngineerMode::FollowPlayer, 0.0f);
@@ -391,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                    AutopilotPhase::DriveForward},
         SetOffCase{"creeping backwards at a millimetre a second towards a player behind", -0.001f, -100.0, false,
                    AutopilotPhase::DriveBackward}),
-    [](const auto& info) { return CaseName(info.param.name); });
+    CaseNameFromText{});
 
 TEST_F(Autopilot, WithoutBrakesTheEngineerNeverSetsOff) {
     settings.EngineerBraking = 0.0f;
@@ -451,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"251 m to the side", 0.0, 251.0, 1.0, true},
                     RangeCase{"180 m ahead and 180 m to the side", 180.0, 180.0, 1.0, true},
                     RangeCase{"200 m ahead and 400 m up", 200.0, 0.0, 400.0, false}),
-    [](const auto& info) { return CaseName(info.param.name); });
+    CaseNameFromText{});
 
 TEST_F(Autopilot, WhileThePlayerRidesAnyTrainTheEngineerWaitsThenResumesThroughBraking) {
     HandOver(EngineerMode::FollowPlayer, 0.0f);
@@ -494,17 +481,17 @@ TEST_F(Autopilot, WhileThePlayerRidesAnyTrainTheEngineerWaitsThenResumesThroughB
     EXPECT_EQ(frames.state.autopilotPhase, AutopilotPhase::DriveBackward);
 }
 
-struct ExtremeCase {
+struct ExtremeHandOverCase {
     const char* name;
     float speed;  // at the hand-over
     double playerAhead;
     float frameTime;
 };
 
-class ExtremeHandOver : public Autopilot, public testing::WithParamInterface<ExtremeCase> {};
+class ExtremeHandOver : public Autopilot, public testing::WithParamInterface<ExtremeHandOverCase> {};
 
 TEST_P(ExtremeHandOver, NeverHandsTheGameAnInfiniteOrUndefinedCruiseSpeed) {
-    const ExtremeCase& c = GetParam();
+    const ExtremeHandOverCase& c = GetParam();
     HandOver(EngineerMode::FollowPlayer, c.speed);
     PlacePlayer(c.playerAhead, 5.0);
     EvaluateNextFrame();
@@ -518,11 +505,11 @@ TEST_P(ExtremeHandOver, NeverHandsTheGameAnInfiniteOrUndefinedCruiseSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtremeHandOver,
-    testing::Values(ExtremeCase{"the largest speed forward", 3.4e38f, 100.0, CabFrames::DefaultFrameTime},
-                    ExtremeCase{"the largest speed backward", -3.4e38f, -100.0, CabFrames::DefaultFrameTime},
-                    ExtremeCase{"a frame time of zero", 10.0f, 100.0, 0.0f},
-                    ExtremeCase{"a frame time of a whole minute", 10.0f, 200.0, 60.0f}),
-    [](const auto& info) { return CaseName(info.param.name); });
+    testing::Values(ExtremeHandOverCase{"the largest speed forward", 3.4e38f, 100.0, CabFrames::DefaultFrameTime},
+                    ExtremeHandOverCase{"the largest speed backward", -3.4e38f, -100.0, CabFrames::DefaultFrameTime},
+                    ExtremeHandOverCase{"a frame time of zero", 10.0f, 100.0, 0.0f},
+                    ExtremeHandOverCase{"a frame time of a whole minute", 10.0f, 200.0, 60.0f}),
+    CaseNameFromText{});
 
 // --- the engineer's judgement on its own ---------------------------------------------
 
@@ -549,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BehindCase{"straight behind", 1, 0, -40, 0, true},
                     BehindCase{"behind a diagonal heading", 3, 4, -3, -4, true},
                     BehindCase{"on the train's position", 1, 0, 0, 0, false}),
-    [](const auto& info) { return CaseName(info.param.name); });
+    CaseNameFromText{});
 
 struct PhaseCase {
     const char* name;
@@ -597,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"braking while rolling away from a player ahead stays", S, 1, 100, false, -2, S},
         PhaseCase{"braking while rolling away from a player behind stays", S, 1, 100, true, 2, S},
         PhaseCase{"an engineer who cannot stop always brakes", S, 100000, 240, false, 0, S}),
-    [](const auto& info) { return CaseName(info.param.name); });
+    CaseNameFromText{});
 
 }  // namespace
 }  // namespace kelvane

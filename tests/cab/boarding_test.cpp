@@ -18,7 +18,7 @@ using kelvane_test::CabFrames;
 using kelvane_test::CaseName;
 using kelvane_test::WriteFile;
 
-constexpr int Enter = 23;
+using kelvane_test::Enter;
 
 class Boarding : public testing::Test {
 protected:

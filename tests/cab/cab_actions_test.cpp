@@ -12,6 +12,7 @@
 #include "cab/cab_actions.h"
 #include "config/settings.h"
 #include "support/cab_frames.h"
+#include "support/case_name.h"
 #include "support/cab_setup.h"
 #include "world/native_hashes.h"
 
@@ -19,22 +20,17 @@ namespace kelvane {
 namespace {
 
 using kelvane_test::CabFrames;
+using kelvane_test::CaseName;
 using kelvane_test::FreightCars;
 using kelvane_test::TramCars;
 using kelvane_test::WriteFile;
 
-constexpr int Enter = 23;
-constexpr float FrameTime = CabFrames::DefaultFrameTime;
+using kelvane_test::Enter;
+using kelvane_test::FrameTime;
 
 const char* const KeepSpeedMessage = "The engineer will keep the speed if you jump off the wagons.";
 const char* const StopTrainMessage = "The engineer will stop the train if you jump off the wagons.";
 const char* const FollowPlayerMessage = "The engineer will follow you if you jump off the wagons.";
-
-// Test names from a case's name field.
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
 
 // How a case's ride begins: the train, lines added to the configuration, and whether
 // the engineer beside the player has died.
@@ -148,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedSeatChange,
     testing::Values(RefusedSeatChangeCase{"OnATram", {Tram}},
                     RefusedSeatChangeCase{"WhenDisabled", {Freight, "Train.Seat = 0\nKeyAction.ChangeSeat = 0\n"}}),
-    CaseName<RefusedSeatChangeCase>);
+    CaseName{});
 
 // Full beam
 
@@ -173,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Seats, FullBeam,
                          testing::Values(FullBeamCase{"FreightRightSeat", {Freight, "Train.Seat = 1\n"}, true},
                                          FullBeamCase{"FreightLeftSeat", {Freight, "Train.Seat = 0\n"}, false},
                                          FullBeamCase{"Tram", {Tram}, false}),
-                         CaseName<FullBeamCase>);
+                         CaseName{});
 
 // Horn and engineer command
 
@@ -206,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HoldCase{"ThreeTenths", 0.1f, 3, false, 1},
                     HoldCase{"FourteenSixtieths", 1.0f / 60.0f, 14, false, 1},
                     HoldCase{"TwoSeconds", 1.0f / 60.0f, 120, false, 1}),
-    CaseName<HoldCase>);
+    CaseName{});
 
 TEST_F(CabActions, TheHornSoundsTheNormalHornOfTheTrain) {
     Board();
@@ -268,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCommandCase{"DeadEngineer", {Freight, "", true}},
                     RefusedCommandCase{"WhenDisabled", {Freight, "KeyAction.EngineerCommand = 0\n"}},
                     RefusedCommandCase{"OnATram", {Tram}}),
-    CaseName<RefusedCommandCase>);
+    CaseName{});
 
 // The engineer message
 
@@ -322,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AlphaCase{"BeyondTheIntegerRange", 1e10f, 255}, AlphaCase{"LargestFloat", 3.4e38f, 255},
                     AlphaCase{"Infinite", std::numeric_limits<float>::infinity(), 255},
                     AlphaCase{"Expired", 0.0f, -1}, AlphaCase{"Overdue", -0.5f, -1}),
-    CaseName<AlphaCase>);
+    CaseName{});
 
 TEST_F(CabActions, ANegativeFrameTimeGrowsTheMessageTimeWithoutBreakingTheAlpha) {
     Board();
@@ -372,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"FreightReversingAtTheDoor", Freight, 2, -4.0f, 3.7f, 1.4f, 0.9f},
                     PlacementCase{"TramBeside", Tram, 0, 3.0f, 4.0f, -2.5f, 1.0f},
                     PlacementCase{"TramAtTheDoor", Tram, 1, 3.0f, 3.5f, 0.0f, 0.9f}),
-    CaseName<PlacementCase>);
+    CaseName{});
 
 TEST_F(CabActions, LeavingAFreightTrainHandsItToTheEngineerAtItsSpeed) {
     Board();
@@ -412,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeAfterLeavingCase{"PlayerDroveFromTheEngineersSeat", {Freight, "Train.Seat = 0\n"},
                                          EngineerMode::KeepSpeed},
                     ModeAfterLeavingCase{"Tram", {Tram}, EngineerMode::KeepSpeed}),
-    CaseName<ModeAfterLeavingCase>);
+    CaseName{});
 
 TEST_F(CabActions, LeavingATramStopsItsCruiseAndGivesNoAutopilot) {
     Board({Tram});

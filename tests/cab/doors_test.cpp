@@ -24,7 +24,7 @@ using kelvane_test::FreightCars;
 using kelvane_test::PutPlayerInCab;
 using kelvane_test::TramCars;
 
-constexpr float FrameTime = CabFrames::DefaultFrameTime;
+using kelvane_test::FrameTime;
 
 struct DoorCommand {
     sim::Handle vehicle;

@@ -23,8 +23,8 @@ using kelvane_test::CabFrames;
 using kelvane_test::FreightCars;
 using kelvane_test::TramCars;
 
-constexpr int Enter = 23;
-constexpr int Throttle = 71;
+using kelvane_test::Enter;
+using kelvane_test::Throttle;
 constexpr int Leave = 75;
 constexpr float DrivingSpeed = 8.0f;
 

@@ -10,7 +10,7 @@
 namespace kelvane {
 namespace {
 
-struct LineCase {
+struct ConfigLineCase {
     const char* name;
     const char* line;
     LineKind kind;
@@ -18,7 +18,7 @@ struct LineCase {
     float value;  // when kind is Setting
 };
 
-class ConfigLineKind : public testing::TestWithParam<LineCase> {};
+class ConfigLineKind : public testing::TestWithParam<ConfigLineCase> {};
 
 TEST_P(ConfigLineKind, SaysWhatTheReaderDoesWithTheLine) {
     const ConfigLine read = ReadConfigLine(GetParam().line);
@@ -32,24 +32,24 @@ TEST_P(ConfigLineKind, SaysWhatTheReaderDoesWithTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ConfigLineKind,
     testing::Values(
-        LineCase{"Plain", "Train.SpeedForward = 40.0", LineKind::Setting, "Train.SpeedForward", 40.0f},
-        LineCase{"BlanksAndComment", "  Train.Seat\t=  1 ; right seat \r", LineKind::Setting, "Train.Seat", 1.0f},
-        LineCase{"LettersAfterTheNumber", "Train.Braking = 40abc", LineKind::Setting, "Train.Braking", 40.0f},
-        LineCase{"SecondEquals", "Tram.Braking = 22 = 60", LineKind::Setting, "Tram.Braking", 22.0f},
-        LineCase{"Empty", "", LineKind::Blank, "", 0},
-        LineCase{"WhiteSpace", " \t\r", LineKind::Blank, "", 0},
-        LineCase{"Comment", "; Train.SpeedForward = 10", LineKind::Comment, "", 0},
-        LineCase{"ShortComment", ";", LineKind::Comment, "", 0},
-        LineCase{"Section", "[Tram] Train.SpeedForward = 10", LineKind::Section, "", 0},
-        LineCase{"TooShort", "a=", LineKind::TooShort, "", 0},
-        LineCase{"NoEquals", "Train.SpeedForward 40", LineKind::NoEquals, "Train.SpeedForward 40", 0},
-        LineCase{"CaseDiffers", "train.speedforward = 50", LineKind::NotAKey, "train.speedforward", 0},
-        LineCase{"NoKeyBeforeEquals", "= 5", LineKind::NotAKey, "", 0},
-        LineCase{"NothingAfterEquals", "Train.SpeedForward = ", LineKind::NothingAfterEquals, "Train.SpeedForward", 0},
-        LineCase{"OnlyAComment", "Train.SpeedForward = ;30", LineKind::NotANumber, "Train.SpeedForward", 0},
-        LineCase{"Word", "Display.Speed = yes", LineKind::NotANumber, "Display.Speed", 0},
-        LineCase{"BeyondDouble", "Train.SpeedForward = 1e999", LineKind::OutOfRange, "Train.SpeedForward", 0},
-        LineCase{"BeyondFloat", "Train.SpeedForward = -1e39", LineKind::OutOfRange, "Train.SpeedForward", 0}),
+        ConfigLineCase{"Plain", "Train.SpeedForward = 40.0", LineKind::Setting, "Train.SpeedForward", 40.0f},
+        ConfigLineCase{"BlanksAndComment", "  Train.Seat\t=  1 ; right seat \r", LineKind::Setting, "Train.Seat", 1.0f},
+        ConfigLineCase{"LettersAfterTheNumber", "Train.Braking = 40abc", LineKind::Setting, "Train.Braking", 40.0f},
+        ConfigLineCase{"SecondEquals", "Tram.Braking = 22 = 60", LineKind::Setting, "Tram.Braking", 22.0f},
+        ConfigLineCase{"Empty", "", LineKind::Blank, "", 0},
+        ConfigLineCase{"WhiteSpace", " \t\r", LineKind::Blank, "", 0},
+        ConfigLineCase{"Comment", "; Train.SpeedForward = 10", LineKind::Comment, "", 0},
+        ConfigLineCase{"ShortComment", ";", LineKind::Comment, "", 0},
+        ConfigLineCase{"Section", "[Tram] Train.SpeedForward = 10", LineKind::Section, "", 0},
+        ConfigLineCase{"TooShort", "a=", LineKind::TooShort, "", 0},
+        ConfigLineCase{"NoEquals", "Train.SpeedForward 40", LineKind::NoEquals, "Train.SpeedForward 40", 0},
+        ConfigLineCase{"CaseDiffers", "train.speedforward = 50", LineKind::NotAKey, "train.speedforward", 0},
+        ConfigLineCase{"NoKeyBeforeEquals", "= 5", LineKind::NotAKey, "", 0},
+        ConfigLineCase{"NothingAfterEquals", "Train.SpeedForward = ", LineKind::NothingAfterEquals, "Train.SpeedForward", 0},
+        ConfigLineCase{"OnlyAComment", "Train.SpeedForward = ;30", LineKind::NotANumber, "Train.SpeedForward", 0},
+        ConfigLineCase{"Word", "Display.Speed = yes", LineKind::NotANumber, "Display.Speed", 0},
+        ConfigLineCase{"BeyondDouble", "Train.SpeedForward = 1e999", LineKind::OutOfRange, "Train.SpeedForward", 0},
+        ConfigLineCase{"BeyondFloat", "Train.SpeedForward = -1e39", LineKind::OutOfRange, "Train.SpeedForward", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigLine, KeepsTheValueTextAndHowMuchOfItIsTheNumber) {

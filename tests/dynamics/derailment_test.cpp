@@ -28,7 +28,7 @@ using kelvane_test::TramCars;
 
 constexpr int DerailKey = 73;
 constexpr int LeaveKey = 75;
-constexpr float FrameTime = CabFrames::DefaultFrameTime;
+using kelvane_test::FrameTime;
 
 class Derailment : public testing::Test {
 protected:

@@ -18,8 +18,10 @@ namespace {
 using kelvane_test::CabFrames;
 using kelvane_test::CaseName;
 
-constexpr int Throttle = 71, Brake = 72, Handbrake = 76;
-constexpr float FrameTime = CabFrames::DefaultFrameTime;
+using kelvane_test::Brake;
+using kelvane_test::FrameTime;
+using kelvane_test::Handbrake;
+using kelvane_test::Throttle;
 
 class Driving : public testing::Test {
 protected:

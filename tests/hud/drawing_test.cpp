@@ -14,6 +14,7 @@
 #include "hook/hook.h"
 #include "hud/drawing.h"
 #include "support/case_name.h"
+#include "support/non_finite.h"
 #include "world/native_hashes.h"
 
 namespace kelvane {
@@ -150,8 +151,8 @@ TEST_P(DrawBar, DrawsTheBackgroundThenAFillFromItsLeftEdge) {
     EXPECT_EQ(fill.arguments[7], IntSlot(255));
 }
 
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
+using kelvane_test::Infinity;
+using kelvane_test::NaN;
 
 INSTANTIATE_TEST_SUITE_P(Fractions, DrawBar,
                          testing::Values(BarCase{"Empty", 0.0f, 0.45f, 0.0f}, BarCase{"Half", 0.5f, 0.475f, 0.05f},

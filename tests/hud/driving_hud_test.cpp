@@ -13,6 +13,7 @@
 #include "support/cab_frames.h"
 #include "support/cab_setup.h"
 #include "support/default_settings.h"
+#include "support/non_finite.h"
 
 namespace kelvane {
 namespace {
@@ -132,8 +133,8 @@ TEST_P(ExtremeSpeed, SaturatesInsteadOfOverflowing) {
     EXPECT_EQ(ShownText(), GetParam().text);
 }
 
-constexpr float Infinity = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+using kelvane_test::Infinity;
+using kelvane_test::NaN;
 constexpr float Largest = std::numeric_limits<float>::max();
 
 INSTANTIATE_TEST_SUITE_P(

@@ -77,7 +77,7 @@ position = [90.0, 5.0]
 )";
 
 // What a page holds in each frame.
-struct Played {
+struct PageFrame {
     std::set<int> held;
     HandRecording::Walk walk;
 };
@@ -85,7 +85,7 @@ struct Played {
 TEST(HandRecording, ARunOfTheFileHoldsTheSameKeysAndWalksTheSameWay) {
     const Scenario source = ParseScenario(World, "test");
     const float frameTime = 1.0f / 60.0f;
-    std::vector<Played> frames(200);
+    std::vector<PageFrame> frames(200);
     // One-frame presses, presses side by side, a key held to the end, walking that
     // changes direction and gait, and stands still.
     for (int k = 10; k < 12; ++k) frames[k].held.insert(71);

@@ -55,4 +55,9 @@ private:
     char moduleMarker_ = 0;
 };
 
+// The game's controls that the tests hold, by number, and the frame time they play at.
+inline constexpr int Enter = 23;
+inline constexpr int Throttle = 71, Brake = 72, Handbrake = 76;
+inline constexpr float FrameTime = CabFrames::DefaultFrameTime;
+
 }  // namespace kelvane_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace kelvane_test {
@@ -12,6 +13,25 @@ struct CaseName {
     template <typename Case>
     std::string operator()(const testing::TestParamInfo<Case>& info) const {
         return std::string(info.param.name);
+    }
+};
+
+// The same for a `name` written as free text: its letters and digits, each word begun with
+// a capital ("a frame time of zero" names AFrameTimeOfZero).
+struct CaseNameFromText {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        std::string name;
+        bool upper = true;
+        for (char c : std::string(info.param.name)) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+                upper = false;
+            } else {
+                upper = true;
+            }
+        }
+        return name;
     }
 };
 

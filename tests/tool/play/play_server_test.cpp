@@ -131,7 +131,7 @@ TEST_F(PlayServerTest, TakesWellFormedKeyMessagesInOrder) {
     EXPECT_TRUE(messages[1].input.controls.empty());
 }
 
-struct RefusedCase {
+struct RefusedRequestCase {
     const char* name;
     std::string body;
     const char* type;
@@ -140,7 +140,7 @@ struct RefusedCase {
     const char* says;
 };
 
-class RefusedKeys : public PlayServerTest, public testing::WithParamInterface<RefusedCase> {};
+class RefusedKeys : public PlayServerTest, public testing::WithParamInterface<RefusedRequestCase> {};
 
 TEST_P(RefusedKeys, ChangeNothing) {
     const auto result = PostKeys(GetParam().body, GetParam().headers, GetParam().type);
@@ -153,14 +153,14 @@ TEST_P(RefusedKeys, ChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, RefusedKeys,
     testing::Values(
-        RefusedCase{"Malformed", R"({"held": ["w")", "application/json", {}, 400, "bad key message: "},
-        RefusedCase{"UnknownKey", R"({"held": ["z"]})", "application/json", {}, 400, "unknown key \"z\""},
-        RefusedCase{"Oversized", R"({"held": [], "pad": ")" + std::string(PlayServer::MaxBodyBytes, 'x') + "\"}",
+        RefusedRequestCase{"Malformed", R"({"held": ["w")", "application/json", {}, 400, "bad key message: "},
+        RefusedRequestCase{"UnknownKey", R"({"held": ["z"]})", "application/json", {}, 400, "unknown key \"z\""},
+        RefusedRequestCase{"Oversized", R"({"held": [], "pad": ")" + std::string(PlayServer::MaxBodyBytes, 'x') + "\"}",
                     "application/json", {}, 413, "at most 1024 bytes"},
-        RefusedCase{"NotJsonTyped", R"({"held": ["w"]})", "text/plain", {}, 415, "application/json"},
-        RefusedCase{"FromAnotherSite", R"({"held": ["w"]})", "application/json",
+        RefusedRequestCase{"NotJsonTyped", R"({"held": ["w"]})", "text/plain", {}, 415, "application/json"},
+        RefusedRequestCase{"FromAnotherSite", R"({"held": ["w"]})", "application/json",
                     {{"Origin", "http://attacker.example"}}, 403, "other sites"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedRequestCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayServerTest, ServesNothingElse) {
     for (const char* path : {"/index.html", "/keys", "/frames/", "/..%2fetc%2fpasswd"}) {
