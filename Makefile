@@ -47,21 +47,22 @@ sanitize:
 	ctest --preset sanitize
 
 # Fuzzes each target in FUZZ_TARGETS for FUZZ_SECONDS (default 600) in turn: the INI file
-# and its lines, scenario files and the play server's requests. A target's
-# corpus grows in build/sanitize/fuzz/TARGET/corpus from its seeds in tests/fuzz/seeds/TARGET;
-# findings land in build/sanitize/fuzz/TARGET/ as crash-* files (replay one: TARGET FILE).
+# and its lines, scenario files and the play server's requests. The fuzz preset is the
+# sanitize one at -O1, for speed. A target's corpus grows in build/fuzz/fuzz/TARGET/corpus
+# from its seeds in tests/fuzz/seeds/TARGET; findings land in build/fuzz/fuzz/TARGET/ as
+# crash-* files (replay one: build/fuzz/tests/fuzz/TARGET FILE).
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = config_fuzzer ini_line_fuzzer scenario_fuzzer play_fuzzer
 fuzz:
 	scripts/setup linux sanitize
-	cmake --preset sanitize
-	cmake --build --preset sanitize --target $(FUZZ_TARGETS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target $(FUZZ_TARGETS)
 	@set -e; for target in $(FUZZ_TARGETS); do \
-	    mkdir -p build/sanitize/fuzz/$$target/corpus; \
+	    mkdir -p build/fuzz/fuzz/$$target/corpus; \
 	    echo "make fuzz: $$target for $(FUZZ_SECONDS) s"; \
-	    build/sanitize/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	        -artifact_prefix=$(CURDIR)/build/sanitize/fuzz/$$target/ \
-	        $(CURDIR)/build/sanitize/fuzz/$$target/corpus $(CURDIR)/tests/fuzz/seeds/$$target; \
+	    build/fuzz/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        -artifact_prefix=$(CURDIR)/build/fuzz/fuzz/$$target/ \
+	        $(CURDIR)/build/fuzz/fuzz/$$target/corpus $(CURDIR)/tests/fuzz/seeds/$$target; \
 	done
 
 clean:
