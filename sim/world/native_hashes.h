@@ -15,6 +15,8 @@ inline constexpr std::uint64_t SET_TEXT_WRAP = 0x63145D9C883A1A70;
 inline constexpr std::uint64_t SET_TEXT_CENTRE = 0xC02F4DBFB51D988B;
 inline constexpr std::uint64_t SET_TEXT_DROPSHADOW = 0x465C84BC39F1C351;
 inline constexpr std::uint64_t SET_TEXT_EDGE = 0x441603240D202FA6;
+inline constexpr std::uint64_t SET_TEXT_OUTLINE = 0x2513DFB0FB8400FE;
+inline constexpr std::uint64_t SET_TEXT_DROP_SHADOW = 0x1CA3E9EAC9D93E5E;
 inline constexpr std::uint64_t SET_TEXT_ENTRY = 0x25FBB336DF1804CB;
 inline constexpr std::uint64_t ADD_TEXT_COMPONENT_STRING = 0x6C188BE134E074AA;
 inline constexpr std::uint64_t DRAW_TEXT = 0xCD015E5BB0D96A57;
@@ -83,6 +85,8 @@ inline constexpr NativeInfo Natives[] = {
     {"SET_TEXT_CENTRE", SET_TEXT_CENTRE, 1},
     {"SET_TEXT_DROPSHADOW", SET_TEXT_DROPSHADOW, 5},
     {"SET_TEXT_EDGE", SET_TEXT_EDGE, 5},
+    {"SET_TEXT_OUTLINE", SET_TEXT_OUTLINE, 0},
+    {"SET_TEXT_DROP_SHADOW", SET_TEXT_DROP_SHADOW, 0},
     {"_SET_TEXT_ENTRY", SET_TEXT_ENTRY, 1},
     {"_ADD_TEXT_COMPONENT_STRING", ADD_TEXT_COMPONENT_STRING, 1},
     {"_DRAW_TEXT", DRAW_TEXT, 3},

@@ -649,6 +649,53 @@ TEST_F(WorldTest, AnExplosionIsHarmlessOnlyWhenItsNinthSlotSaysSo) {
     EXPECT_FALSE(world().Frame().explosions[1].noDamage) << "the slot still held TRUE from the call before";
 }
 
+// Text as the game draws it: the edge draws nothing, an outline comes only from
+// SET_TEXT_OUTLINE, a shadow from SET_TEXT_DROP_SHADOW or from a drop shadow that is not
+// transparent; and the style is forgotten once a text is drawn.
+struct TextLookCase {
+    const char* name;
+    std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> styleCalls;
+    bool outline;
+    bool shadow;
+};
+
+class TextLook : public WorldTest, public testing::WithParamInterface<TextLookCase> {};
+
+TEST_P(TextLook, IsWhatTheGameDrawsAroundTheLetters) {
+    const auto call = [](std::uint64_t hash, const std::vector<std::uint64_t>& arguments) {
+        nativeInit(hash);
+        for (std::uint64_t argument : arguments) nativePush64(argument);
+        nativeCall();
+    };
+    for (const auto& [hash, arguments] : GetParam().styleCalls) call(hash, arguments);
+    kelvane::_DRAW_TEXT(0.5f, 0.5f);
+    kelvane::_DRAW_TEXT(0.5f, 0.6f);
+    const std::vector<DrawnText>& texts = world().Frame().texts;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].style.outline, GetParam().outline);
+    EXPECT_EQ(texts[0].style.dropShadow[4] > 0, GetParam().shadow);
+    EXPECT_FALSE(texts[1].style.outline) << "the style is forgotten after a draw";
+    EXPECT_EQ(texts[1].style.dropShadow[4], 0);
+    EXPECT_TRUE(hook::UnknownNatives().empty());
+    for (const auto& [hash, fault] : hook::ArgumentCountFaults()) ADD_FAILURE() << hook::Describe(fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, TextLook,
+    testing::Values(
+        TextLookCase{"Plain", {}, false, false},
+        TextLookCase{"EdgeDrawsNothing", {{native::SET_TEXT_EDGE, {1, 0, 0, 0, 205}}}, false, false},
+        TextLookCase{"Outline", {{native::SET_TEXT_OUTLINE, {}}}, true, false},
+        TextLookCase{"TransparentDropShadow", {{native::SET_TEXT_DROPSHADOW, {1, 0, 0, 0, 0}}}, false, false},
+        TextLookCase{"VisibleDropShadow", {{native::SET_TEXT_DROPSHADOW, {2, 0, 0, 0, 120}}}, false, true},
+        TextLookCase{"StandardDropShadow", {{native::SET_TEXT_DROP_SHADOW, {}}}, false, true},
+        TextLookCase{"EdgeAndTransparentShadowWithOutline",
+                     {{native::SET_TEXT_DROPSHADOW, {1, 0, 0, 0, 0}},
+                      {native::SET_TEXT_EDGE, {1, 0, 0, 0, 205}},
+                      {native::SET_TEXT_OUTLINE, {}}},
+                     true, false}),
+    [](const testing::TestParamInfo<TextLookCase>& info) { return std::string(info.param.name); });
+
 TEST_F(WorldTest, AFrameTimeOfZeroFreezesTheWorld) {
     AddLocomotiveOnALine({FreightLocomotiveModel}, 10.0);
     const double before = world().Trains()[0].distance;

@@ -73,7 +73,8 @@ void RegisterMinimalWorld() {
     Answer(native::GET_VEHICLE_DOOR_ANGLE_RATIO, [](NativeCall& call) { call.ReturnFloat(0.0f); });
     for (std::uint64_t hash :
          {native::SET_TEXT_FONT, native::SET_TEXT_SCALE, native::SET_TEXT_COLOUR, native::SET_TEXT_WRAP,
-          native::SET_TEXT_CENTRE, native::SET_TEXT_DROPSHADOW, native::SET_TEXT_EDGE, native::SET_TEXT_ENTRY,
+          native::SET_TEXT_CENTRE, native::SET_TEXT_DROPSHADOW, native::SET_TEXT_EDGE, native::SET_TEXT_OUTLINE,
+          native::SET_TEXT_DROP_SHADOW, native::SET_TEXT_ENTRY,
           native::ADD_TEXT_COMPONENT_STRING, native::DRAW_TEXT, native::DRAW_RECT, native::SET_PED_INTO_VEHICLE,
           native::TASK_LEAVE_VEHICLE, native::TASK_LEAVE_ANY_VEHICLE, native::TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT,
           native::SET_ENTITY_COORDS, native::SET_ENTITY_ROTATION, native::SET_ENTITY_DYNAMIC,
