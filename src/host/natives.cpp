@@ -25,6 +25,7 @@ void SET_TEXT_WRAP(float start, float end) { Invoke<void>(0x63145D9C883A1A70, st
 void SET_TEXT_CENTRE(BOOL centre) { Invoke<void>(0xC02F4DBFB51D988B, centre); }
 void SET_TEXT_DROPSHADOW(int distance, int red, int green, int blue, int alpha) { Invoke<void>(0x465C84BC39F1C351, distance, red, green, blue, alpha); }
 void SET_TEXT_EDGE(int width, int red, int green, int blue, int alpha) { Invoke<void>(0x441603240D202FA6, width, red, green, blue, alpha); }
+void SET_TEXT_OUTLINE() { Invoke<void>(0x2513DFB0FB8400FE); }
 void _SET_TEXT_ENTRY(const char* entry) { Invoke<void>(0x25FBB336DF1804CB, entry); }
 void _ADD_TEXT_COMPONENT_STRING(const char* text) { Invoke<void>(0x6C188BE134E074AA, text); }
 void _DRAW_TEXT(float x, float y) {

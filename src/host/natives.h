@@ -16,6 +16,7 @@ void SET_TEXT_WRAP(float start, float end);
 void SET_TEXT_CENTRE(BOOL centre);
 void SET_TEXT_DROPSHADOW(int distance, int red, int green, int blue, int alpha);
 void SET_TEXT_EDGE(int width, int red, int green, int blue, int alpha);
+void SET_TEXT_OUTLINE();
 void _SET_TEXT_ENTRY(const char* entry);
 void _ADD_TEXT_COMPONENT_STRING(const char* text);
 void _DRAW_TEXT(float x, float y);

@@ -25,7 +25,8 @@ inline kelvane::Vehicle vehicleHandle = 5;
 
 #define NATIVE(name, hash, count, ...) NativeCase{#name, hash, count, [] { (void)name(__VA_ARGS__); }}
 
-// The 58 natives as the game knows them, written down here apart from the wrappers.
+// Every native the plug-in calls, as the game knows them, written down here apart from the
+// wrappers.
 inline const NativeCase AllNatives[] = {
     NATIVE(SET_TEXT_FONT, 0x66E0276CC5F6B9DA, 1, 0),
     NATIVE(SET_TEXT_SCALE, 0x07C837F9A01C34C9, 2, 0.3f, 0.3f),
@@ -34,6 +35,7 @@ inline const NativeCase AllNatives[] = {
     NATIVE(SET_TEXT_CENTRE, 0xC02F4DBFB51D988B, 1, true),
     NATIVE(SET_TEXT_DROPSHADOW, 0x465C84BC39F1C351, 5, 1, 0, 0, 0, 0),
     NATIVE(SET_TEXT_EDGE, 0x441603240D202FA6, 5, 1, 0, 0, 0, 205),
+    NATIVE(SET_TEXT_OUTLINE, 0x2513DFB0FB8400FE, 0),
     NATIVE(_SET_TEXT_ENTRY, 0x25FBB336DF1804CB, 1, "STRING"),
     NATIVE(_ADD_TEXT_COMPONENT_STRING, 0x6C188BE134E074AA, 1, "text"),
     NATIVE(_DRAW_TEXT, 0xCD015E5BB0D96A57, 3, 0.5f, 0.5f),
