@@ -205,7 +205,8 @@ std::string HandRecording::Write(const Scenario& source, double gameTimeNow) con
         for (std::size_t i = 0; i < train.cars.size(); ++i) out << (i ? ", " : "") << CarText(train.cars[i]);
         out << "]\nspeed = " << Exact(train.speed) << "\ncruise_speed = " << Exact(train.cruiseSpeed)
             << "\nengineer = " << (train.engineer ? "true" : "false")
-            << "\npassenger = " << (train.passenger ? "true" : "false") << "\n\n";
+            << "\npassenger = " << (train.passenger ? "true" : "false")
+            << "\nmission = " << (train.mission ? "true" : "false") << "\n\n";
     }
     out << "[player]\nposition = " << PointText(source.playerPosition) << "\nheading = " << Exact(source.playerHeading)
         << "\n\n";

@@ -58,7 +58,8 @@ const std::map<ScenarioTable, KeyTable>& KeyTables() {
         {ScenarioTable::Track, {"a track", {"name", "points", "loop"}}},
         {ScenarioTable::Train,
          {"a train",
-          {"name", "track", "position", "against_track", "cars", "speed", "cruise_speed", "engineer", "passenger"}}},
+          {"name", "track", "position", "against_track", "cars", "speed", "cruise_speed", "engineer", "passenger",
+           "mission"}}},
         {ScenarioTable::Car, {"a car", {"model", "reversed"}}},
         {ScenarioTable::Player, {"the player", {"position", "heading"}}},
         {ScenarioTable::Wall, {"a wall", {"from", "to"}}},
@@ -619,6 +620,7 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
         train.train.cruiseSpeed = NumberOr(table, "cruise_speed", TrainSpeed, train.train.speed);
         train.train.engineer = OptionalFlag(table, "engineer").value_or(true);
         train.train.passenger = OptionalFlag(table, "passenger").value_or(false);
+        train.train.mission = OptionalFlag(table, "mission").value_or(false);
         const toml::node* cars = table.get("cars");
         if (cars == nullptr || cars->as_array() == nullptr || cars->as_array()->empty()) {
             Fail(table, "a train needs its cars, the lead first");

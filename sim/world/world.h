@@ -62,6 +62,8 @@ struct TrainSpec {
     double cruiseSpeed = 0.0;
     bool engineer = true;    // a crew ped in seat -1 of the lead car
     bool passenger = false;  // and one in seat 0
+    // A script's mission vehicle; otherwise ambient, as the game's own trains are.
+    bool mission = false;
 };
 
 class World {
@@ -113,6 +115,9 @@ public:
 
     // Peds and seats.
     Handle PedInSeat(Handle vehicle, int seat) const;
+    // IS_VEHICLE_SEAT_FREE: a seat of an existing vehicle in which no ped sits; with
+    // countTasks, also none that a seat shuffle is taking there.
+    bool SeatFree(Handle vehicle, int seat, bool countTasks) const;
     // The vehicle a ped sits in, or is still getting out of; 0 for none.
     Handle VehiclePedIsUsing(Handle ped) const;
     void SetPedIntoVehicle(Handle ped, Handle vehicle, int seat);

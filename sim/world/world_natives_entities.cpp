@@ -52,6 +52,9 @@ void RegisterEntityNatives(World& world) {
         if (call.BoolArgument(2)) return;
         call.ReturnInt(world.PedInSeat(call.IntArgument(0), call.IntArgument(1)));
     });
+    RegisterNative(native::IS_VEHICLE_SEAT_FREE, [&world](NativeCall& call) {
+        call.ReturnBool(world.SeatFree(call.IntArgument(0), call.IntArgument(1), call.BoolArgument(2)));
+    });
     RegisterNative(native::SET_PED_INTO_VEHICLE, [&world](NativeCall& call) {
         world.SetPedIntoVehicle(call.IntArgument(0), call.IntArgument(1), call.IntArgument(2));
     });

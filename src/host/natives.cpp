@@ -57,6 +57,7 @@ Ped GET_PED_IN_VEHICLE_SEAT(Vehicle vehicle, int seat) {
     constexpr BOOL unused = false;
     return Invoke<Ped>(0xBB40DD2270B65366, vehicle, seat, unused);
 }
+bool IS_VEHICLE_SEAT_FREE(Vehicle vehicle, int seat, BOOL isTaskRunning) { return Invoke<bool>(0x22AC59A870E6A669, vehicle, seat, isTaskRunning); }
 void SET_PED_INTO_VEHICLE(Ped ped, Vehicle vehicle, int seat) { Invoke<void>(0xF75B0D629E1C063D, ped, vehicle, seat); }
 void TASK_LEAVE_VEHICLE(Ped ped, Vehicle vehicle, int flags) { Invoke<void>(0xD3DBCE61A490BE02, ped, vehicle, flags); }
 void TASK_LEAVE_ANY_VEHICLE(Ped ped, int delayMilliseconds, int flags) { Invoke<void>(0x504D54DF3F6F2247, ped, delayMilliseconds, flags); }

@@ -39,6 +39,7 @@ bool IS_PED_IN_ANY_TRAIN(Ped ped);
 Vehicle GET_VEHICLE_PED_IS_USING(Ped ped);
 int GET_PED_NEARBY_VEHICLES(Ped ped, std::int32_t* buffer);
 Ped GET_PED_IN_VEHICLE_SEAT(Vehicle vehicle, int seat);
+bool IS_VEHICLE_SEAT_FREE(Vehicle vehicle, int seat, BOOL isTaskRunning);
 void SET_PED_INTO_VEHICLE(Ped ped, Vehicle vehicle, int seat);
 void TASK_LEAVE_VEHICLE(Ped ped, Vehicle vehicle, int flags);
 void TASK_LEAVE_ANY_VEHICLE(Ped ped, int delayMilliseconds, int flags);

@@ -136,6 +136,7 @@ TEST(HandRecording, KeepsTheWorldItWasPlayedIn) {
     Scenario source = ParseScenario(World, "test");
     source.ini = "[Freight]\nSpeedForward = \"12\"\\path\n";
     source.trains[0].train.cars[1].reversed = true;
+    source.trains[0].train.mission = true;
     HandRecording recording;
     recording.BeforeFrame(0.0, 0.1f, {}, {});
     const Scenario copy = ParseScenario(recording.Write(source, 0.1), "recording");
@@ -145,6 +146,7 @@ TEST(HandRecording, KeepsTheWorldItWasPlayedIn) {
     EXPECT_EQ(copy.trains[0].train.cars[0].model, FreightLocomotiveModel);
     EXPECT_EQ(copy.trains[0].train.cars[1].model, source.trains[0].train.cars[1].model);
     EXPECT_TRUE(copy.trains[0].train.cars[1].reversed);
+    EXPECT_TRUE(copy.trains[0].train.mission);
     EXPECT_EQ(copy.trains[0].train.distance, 100.0);
     EXPECT_EQ(copy.playerPosition.x, 90.0);
     EXPECT_EQ(copy.ini, source.ini);

@@ -72,9 +72,12 @@ protected:
         return rates;
     }
 
+    // Mission trains: these tests ask the world through the natives who sits in seats that
+    // may be empty, which on an ambient train would put a stranger there.
     int AddTrainOn(int track, double distance, std::vector<ModelHash> models, double speed, double cruise,
                    bool againstTrack = false) {
         TrainSpec definition;
+        definition.mission = true;
         definition.name = "train " + std::to_string(world().Trains().size());
         definition.track = track;
         definition.distance = distance;
@@ -378,6 +381,41 @@ TEST_F(WorldTest, ASeatShuffleMovesToTheFreeSeatOnly) {
     simulation.RunFrames(60, FrameTime);
     EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(lead, -1), player);
     EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(lead, 0), 0);
+}
+
+// IS_VEHICLE_SEAT_FREE: free is a seat of a vehicle with nobody in it; asked with its
+// last argument TRUE, a seat that a shuffle is taking its ped to is no longer free.
+TEST_F(WorldTest, ASeatIsFreeWhenNobodySitsThereOrIsOnTheWayToIt) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    struct Case {
+        const char* what;
+        Handle vehicle;
+        int seat;
+        bool free;
+        bool freeCountingTasks;
+    };
+    const auto check = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(kelvane::IS_VEHICLE_SEAT_FREE(c.vehicle, c.seat, false), c.free) << c.what;
+            EXPECT_EQ(kelvane::IS_VEHICLE_SEAT_FREE(c.vehicle, c.seat, true), c.freeCountingTasks) << c.what;
+        }
+    };
+    check({{"the engineer's seat", lead, -1, false, false},
+           {"the empty right seat", lead, 0, true, true},
+           {"a seat the car does not have", lead, 1, false, false},
+           {"any seat of no vehicle", 777, 0, false, false}});
+
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    const Handle engineer = world().PedInSeat(lead, -1);
+    kelvane::SET_ENTITY_COORDS(engineer, 0.0f, 5.0f, 1.0f, false, false, false, false);
+    kelvane::TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT(player, lead);
+    check({{"the seat a shuffle heads for", lead, -1, true, false},
+           {"the seat the shuffling ped still sits in", lead, 0, false, false}});
+    simulation.RunFrames(60, FrameTime);
+    check({{"the seat the shuffle took the ped to", lead, -1, false, false},
+           {"the seat it left", lead, 0, true, true}});
+    EXPECT_TRUE(hook::ArgumentCountFaults().empty());
 }
 
 TEST_F(WorldTest, NearbyVehiclesComeNearestFirstUpToTheCapacity) {

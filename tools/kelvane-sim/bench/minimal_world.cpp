@@ -52,9 +52,11 @@ void RegisterMinimalWorld() {
     // The player sits in the bench's train, so that a cab frame goes on as a ride does.
     Answer(native::GET_VEHICLE_PED_IS_USING, [](NativeCall& call) { call.ReturnInt(BenchTrain); });
     Answer(native::GET_PED_NEARBY_VEHICLES, [](NativeCall& call) { call.ReturnInt(0); });
+    // The engineer drives and the player sits beside them: no seat is free.
     Answer(native::GET_PED_IN_VEHICLE_SEAT, [](NativeCall& call) {
         call.ReturnInt(call.IntArgument(1) == -1 ? BenchEngineer : BenchPlayer);
     });
+    Answer(native::IS_VEHICLE_SEAT_FREE, [](NativeCall& call) { call.ReturnBool(false); });
     Answer(native::DOES_ENTITY_EXIST, [](NativeCall& call) { call.ReturnBool(true); });
     Answer(native::IS_ENTITY_DEAD, [](NativeCall& call) { call.ReturnBool(false); });
     Answer(native::GET_ENTITY_COORDS, Position);
