@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cab/cab_geometry.h"
+#include "cab/seat_occupant.h"
 #include "config/config_reader.h"
 #include "config/default_config_writer.h"
 #include "config/settings.h"
@@ -93,7 +94,7 @@ void EnterCab(CabState& state) {
 
     const bool freight = state.trainType == Freight;
     const int seat = freight && settings.Train.Seat == 1 ? 0 : -1;
-    const Ped occupant = GET_PED_IN_VEHICLE_SEAT(state.train, seat);
+    const Ped occupant = SeatOccupant(state.train, seat);
     if (occupant != 0) {
         // Whoever sits there makes room, stepping out at the cab door.
         const Vector3 t = GET_ENTITY_COORDS(state.train, true);
