@@ -155,6 +155,7 @@ void HandRecording::AfterFrame(double, const World& world) {
         moments_.push_back({frame, std::to_string(explosions_) + " explosions so far",
                             "explosions_min = " + std::to_string(explosions_)});
     }
+    strangers_ = world.Strangers().size();
     lastSpeeds_.clear();
     for (const Train& train : world.Trains()) {
         if (!train.deleted) lastSpeeds_.emplace_back(train.name, train.speed);
@@ -263,6 +264,10 @@ std::string HandRecording::Write(const Scenario& source, double gameTimeNow) con
                 << "\n# train = " << Quoted(name) << "\n# speed_min = " << Fixed(speed - 0.5, 2)
                 << "\n# speed_max = " << Fixed(speed + 0.5, 2) << '\n';
         }
+        out << "\n# " << strangers_ << (strangers_ == 1 ? " stranger" : " strangers")
+            << " put into an empty seat by the game, asked who sat there, when the ride ends\n# [[expect]]\n"
+            << "# name = \"no more strangers than in the ride\"\n# at = " << FrameTime(frames - 1, gameTimeNow)
+            << "\n# strangers_max = " << strangers_ << '\n';
     }
     return out.str();
 }

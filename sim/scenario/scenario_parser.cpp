@@ -74,7 +74,7 @@ const std::map<ScenarioTable, KeyTable>& KeyTables() {
            "text_absent", "no_text", "vehicle_count", "train", "speed_min", "speed_max", "derailed", "explosions_min",
            "explosions_max", "camera_shake", "bar_at", "bar_colour", "bar_fill_min", "bar_fill_max", "no_bar_at",
            "cruise_min", "cruise_max", "player_distance_min", "player_distance_max", "full_beam", "car", "door",
-           "door_min", "door_max", "horn"}}},
+           "door_min", "door_max", "horn", "strangers_max"}}},
     };
     return tables;
 }
@@ -329,12 +329,13 @@ Expectation ReadExpectation(const toml::table& table, int index) {
         Fail(table, "cruise, player distance, full beam and door conditions need the train they are about");
     }
     expectation.horn = OptionalFlag(table, "horn");
+    expectation.strangersMax = OptionalWhole(table, "strangers_max", Count);
     const bool hasCondition =
         expectation.playerVehicle || expectation.playerSeat || expectation.playerDead || expectation.text ||
         expectation.textContains || expectation.noText || expectation.textAbsent || expectation.vehicleCount ||
         expectation.train || expectation.derailed || expectation.explosionsMin || expectation.explosionsMax ||
         expectation.cameraShake || expectation.barAt || expectation.noBarAt || expectation.horn ||
-        expectation.playerNear;
+        expectation.playerNear || expectation.strangersMax;
     if (!hasCondition) Fail(table, "'" + expectation.name + "' has nothing to check: an expectation needs a condition");
     return expectation;
 }

@@ -96,6 +96,7 @@ void WriteTraceLine(std::ostream& out, const World& world, double frameStart, st
     for (const Horn& horn : world.Frame().horns) horns.push_back({{"vehicle", horn.vehicle}, {"mode", horn.mode}});
     line["horns"] = horns;
     line["derailments"] = world.Derailments();
+    line["strangers"] = world.Strangers().size();
 
     out << line.dump() << '\n';
 }

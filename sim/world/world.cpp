@@ -343,6 +343,17 @@ Handle World::PedInSeat(Handle vehicle, int seat) const {
     return 0;
 }
 
+Handle World::AskWhoSitsIn(Handle vehicle, int seat) {
+    const Vehicle* car = FindVehicle(vehicle);
+    if (car == nullptr || car->mission || (seat != DriverSeat && seat != PassengerSeat)) return PedInSeat(vehicle, seat);
+    if (PedInSeat(vehicle, seat) == 0) {
+        const Handle stranger = AddPed("stranger " + std::to_string(strangers_.size() + 1), car->position);
+        SetPedIntoVehicle(stranger, vehicle, seat);
+        strangers_.push_back({stranger, vehicle, seat});
+    }
+    return PedInSeat(vehicle, seat);
+}
+
 bool World::SeatFree(Handle vehicle, int seat, bool countTasks) const {
     if (FindVehicle(vehicle) == nullptr || (seat != DriverSeat && seat != PassengerSeat)) return false;
     if (PedInSeat(vehicle, seat) != 0) return false;

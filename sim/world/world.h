@@ -66,6 +66,14 @@ struct TrainSpec {
     bool mission = false;
 };
 
+// A ped the game created in an empty seat of an ambient vehicle because a script asked who
+// sat there; it stays there, as anyone seated does.
+struct Stranger {
+    Handle ped = 0;
+    Handle vehicle = 0;
+    int seat = 0;
+};
+
 class World {
 public:
     // A straight wall that stops sliding vehicles.
@@ -115,9 +123,13 @@ public:
 
     // Peds and seats.
     Handle PedInSeat(Handle vehicle, int seat) const;
+    // Who sits in the seat, as GET_PED_IN_VEHICLE_SEAT answers: on an empty seat of an
+    // ambient vehicle the game first creates a stranger there.
+    Handle AskWhoSitsIn(Handle vehicle, int seat);
     // IS_VEHICLE_SEAT_FREE: a seat of an existing vehicle in which no ped sits; with
     // countTasks, also none that a seat shuffle is taking there.
     bool SeatFree(Handle vehicle, int seat, bool countTasks) const;
+    const std::vector<Stranger>& Strangers() const { return strangers_; }
     // The vehicle a ped sits in, or is still getting out of; 0 for none.
     Handle VehiclePedIsUsing(Handle ped) const;
     void SetPedIntoVehicle(Handle ped, Handle vehicle, int seat);
@@ -191,6 +203,7 @@ private:
     std::vector<Track> tracks_;
     std::vector<Train> trains_;
     std::vector<Wall> walls_;
+    std::vector<Stranger> strangers_;
 
     Controls controls_;
     FrameRecord frame_;

@@ -72,12 +72,12 @@ protected:
         return rates;
     }
 
-    // Mission trains: these tests ask the world through the natives who sits in seats that
-    // may be empty, which on an ambient train would put a stranger there.
+    // Mission trains unless asked otherwise: these tests ask the world through the natives
+    // who sits in seats that may be empty, which on an ambient train puts a stranger there.
     int AddTrainOn(int track, double distance, std::vector<ModelHash> models, double speed, double cruise,
-                   bool againstTrack = false) {
+                   bool againstTrack = false, bool mission = true) {
         TrainSpec definition;
-        definition.mission = true;
+        definition.mission = mission;
         definition.name = "train " + std::to_string(world().Trains().size());
         definition.track = track;
         definition.distance = distance;
@@ -416,6 +416,70 @@ TEST_F(WorldTest, ASeatIsFreeWhenNobodySitsThereOrIsOnTheWayToIt) {
     check({{"the seat the shuffle took the ped to", lead, -1, false, false},
            {"the seat it left", lead, 0, true, true}});
     EXPECT_TRUE(hook::ArgumentCountFaults().empty());
+}
+
+// Asked who sits in an empty seat of an ambient vehicle, the game puts a random ped there
+// and answers with them; a mission vehicle's empty seat stays empty, and asking whether a
+// seat is free creates no one.
+struct SeatQuestionCase {
+    const char* name;
+    bool ambientTrain;  // otherwise a mission train
+    bool createdVehicle;  // ask about a vehicle that CREATE_VEHICLE made instead
+    int seat;
+    bool stranger;
+};
+
+class AskingWhoSitsInASeat : public WorldTest, public testing::WithParamInterface<SeatQuestionCase> {};
+
+TEST_P(AskingWhoSitsInASeat, FillsAnEmptySeatOfAnAmbientVehicleWithAStranger) {
+    const SeatQuestionCase& c = GetParam();
+    const int track = world().AddTrack(Track("line", {{0, 0, 0}, {500, 0, 0}}, false));
+    const int train = AddTrainOn(track, 100.0, {FreightLocomotiveModel}, 0.0, 0.0, false, !c.ambientTrain);
+    const Handle vehicle = c.createdVehicle ? kelvane::CREATE_VEHICLE(FreightLocomotiveModel, 5.0f, 5.0f, 0.5f, 0.0f,
+                                                                      false, true)
+                                            : world().Trains()[train].cars[0];
+    const Handle before = world().PedInSeat(vehicle, c.seat);
+    for (const kelvane::BOOL countTasks : {0, 1}) kelvane::IS_VEHICLE_SEAT_FREE(vehicle, c.seat, countTasks);
+    EXPECT_TRUE(world().Strangers().empty()) << "asking whether a seat is free creates nobody";
+    EXPECT_EQ(world().PedInSeat(vehicle, c.seat), before);
+
+    const Handle answer = kelvane::GET_PED_IN_VEHICLE_SEAT(vehicle, c.seat);
+    if (!c.stranger) {
+        EXPECT_EQ(answer, before);
+        EXPECT_TRUE(world().Strangers().empty());
+        return;
+    }
+    ASSERT_EQ(world().Strangers().size(), 1u);
+    const Stranger& stranger = world().Strangers()[0];
+    EXPECT_NE(answer, 0);
+    EXPECT_EQ(stranger.ped, answer);
+    EXPECT_EQ(stranger.vehicle, vehicle);
+    EXPECT_EQ(stranger.seat, c.seat);
+    EXPECT_EQ(world().FindPed(answer)->name, "stranger 1");
+    EXPECT_FALSE(kelvane::IS_VEHICLE_SEAT_FREE(vehicle, c.seat, false));
+    simulation.RunFrames(600, FrameTime);
+    EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(vehicle, c.seat), answer) << "the stranger stays";
+    EXPECT_EQ(world().Strangers().size(), 1u) << "an occupied seat creates nobody";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, AskingWhoSitsInASeat,
+    testing::Values(SeatQuestionCase{"AmbientEmptyRightSeat", true, false, 0, true},
+                    SeatQuestionCase{"AmbientEngineersSeat", true, false, -1, false},
+                    SeatQuestionCase{"AmbientSeatTheCarLacks", true, false, 3, false},
+                    SeatQuestionCase{"MissionEmptyRightSeat", false, false, 0, false},
+                    SeatQuestionCase{"CreatedVehiclesEmptyDriverSeat", true, true, -1, false}),
+    [](const testing::TestParamInfo<SeatQuestionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WorldTest, AStrangerStaysWhenTheGameDeletesItsTrain) {
+    const int track = world().AddTrack(Track("line", {{0, 0, 0}, {500, 0, 0}}, false));
+    const Handle lead = world().Trains()[AddTrainOn(track, 100.0, {TramModel}, 0.0, 0.0, false, false)].cars[0];
+    const Handle stranger = kelvane::GET_PED_IN_VEHICLE_SEAT(lead, 0);
+    ASSERT_NE(stranger, 0);
+    kelvane::DELETE_ALL_TRAINS();
+    EXPECT_TRUE(kelvane::DOES_ENTITY_EXIST(stranger)) << "left standing beside where the car was";
+    EXPECT_FALSE(kelvane::IS_PED_IN_ANY_VEHICLE(stranger, true));
+    EXPECT_EQ(world().Strangers().size(), 1u);
 }
 
 TEST_F(WorldTest, NearbyVehiclesComeNearestFirstUpToTheCapacity) {

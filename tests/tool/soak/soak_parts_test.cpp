@@ -121,6 +121,20 @@ TEST_F(Checks, CatchANaNHandedToANative) {
     EXPECT_NE(failure->find("0xAA0BC91BE0B796E3"), std::string::npos) << *failure;
 }
 
+TEST_F(Checks, CatchAStrangerPutIntoASeat) {
+    sim::World& world = simulation.world();
+    world.AddTrack(sim::Track("line", {{0, 0, 0}, {500, 0, 0}}, false));
+    sim::TrainSpec train;
+    train.cars = {{sim::FreightLocomotiveModel, false}};
+    const sim::Handle lead = world.Trains()[world.AddTrain(train)].cars[0];
+    world.AskWhoSitsIn(lead, sim::DriverSeat);
+    EXPECT_EQ(checks.AfterFrame(), std::nullopt) << "the engineer sits there";
+    world.AskWhoSitsIn(lead, sim::PassengerSeat);
+    const std::optional<std::string> failure = checks.AfterFrame();
+    ASSERT_NE(failure, std::nullopt);
+    EXPECT_NE(failure->find("a stranger in the cab"), std::string::npos) << *failure;
+}
+
 TEST_F(Checks, CatchANativeTheGameDoesNotKnow) {
     nativeInit(0x1234);
     nativeCall();

@@ -105,6 +105,12 @@ std::optional<std::string> SoakChecks::AfterFrame() {
     if (!sim::hook::ArgumentCountFaults().empty()) {
         return sim::hook::Describe(sim::hook::ArgumentCountFaults().begin()->second);
     }
+    if (!world_.Strangers().empty()) {
+        const sim::Stranger& stranger = world_.Strangers().front();
+        return "a stranger in the cab: the game put " + std::to_string(world_.Strangers().size()) +
+               " ped(s) into empty seats, the first into seat " + std::to_string(stranger.seat) + " of vehicle " +
+               std::to_string(stranger.vehicle) + ", because the plug-in asked who sat there";
+    }
     if (auto wrong = PlayersView()) return wrong;
     int vehicles = 0;
     for (const auto& [handle, vehicle] : world_.Vehicles()) vehicles += vehicle.createdByScript ? 1 : 0;

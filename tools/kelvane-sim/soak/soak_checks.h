@@ -3,9 +3,10 @@
 // no native got an infinite or NaN float, is unknown to the game or got another number
 // of arguments than the game reads; the plug-in's vehicles stay few (the wreck list is
 // cut to 20 at every clean-up, plus the vehicle that replaced the player's lead car); the
-// INI is never written to once it exists; and the player sees nothing wrong: no
-// teleport, no train driven that the living player is not using, and no driving display
-// unless the living player sits in a cab.
+// INI is never written to once it exists; no stranger is ever put into a seat because the
+// plug-in asked who sat in it; and the player sees nothing wrong: no teleport, no train
+// driven that the living player is not using, and no driving display unless the living
+// player sits in a cab.
 
 #include <optional>
 #include <set>
