@@ -6,7 +6,7 @@
 // Every frame is also held to what the game demands of every frame: the plug-in asks who
 // sits in a seat (GET_PED_IN_VEHICLE_SEAT) only right after IS_VEHICLE_SEAT_FREE(..., FALSE)
 // has called that very seat taken, since the game fills an empty seat of an ambient train
-// with a stranger when asked who sits there.
+// with a stranger when asked who sits there; and no stranger ever appears.
 
 #include <gtest/gtest.h>
 
@@ -73,8 +73,13 @@ private:
                                << log[i].IntArgument(1) << " of vehicle " << log[i].IntArgument(0)
                                << (askedFirst ? ", which the game had called free" : " without asking if it was free");
         }
+        EXPECT_TRUE(strangersSeen_ || simulation.world().Strangers().empty())
+            << "frame " << simulation.world().FrameNumber() - 1 << ": a stranger appears in vehicle "
+            << simulation.world().Strangers().front().vehicle;
+        strangersSeen_ = !simulation.world().Strangers().empty();
     }
 
+    bool strangersSeen_ = false;  // and told
     char moduleMarker_ = 0;
 };
 
