@@ -160,14 +160,14 @@ int RunBenchCommand(const BenchOptions& options) {
     std::cout << "kelvane-sim bench: medians of " << options.repetitions << " runs, in microseconds\n";
     std::cout << "frame: the plug-in's frame update on the script context, less the cost of timing it\n";
     std::cout << "plug-in: the frame less the stand-in hook's dispatch of its native calls\n\n";
-    std::snprintf(line, sizeof line, "%-30s %10s %8s %10s\n", "phase", "frame", "natives", "plug-in");
+    std::snprintf(line, sizeof line, "%-34s %10s %8s %10s\n", "phase", "frame", "natives", "plug-in");
     std::cout << line;
     for (const PhaseFrame& phase : phases) {
         const Figure& figure = figures.at(phase.name);
         const double frame = std::max(0.0, figure.seconds / FramesPerSlice - timing);
         const double natives = figure.counters.at("natives");
         const double own = std::max(0.0, frame - natives * nativeCall);
-        std::snprintf(line, sizeof line, "%-30s %10.3f %8.0f %10.3f\n", phase.name.c_str(), Microseconds(frame),
+        std::snprintf(line, sizeof line, "%-34s %10.3f %8.0f %10.3f\n", phase.name.c_str(), Microseconds(frame),
                       natives, Microseconds(own));
         std::cout << line;
         report["phases"].push_back({{"phase", phase.name},

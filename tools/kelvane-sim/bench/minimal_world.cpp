@@ -17,6 +17,7 @@ void Answer(std::uint64_t hash, void (*answer)(NativeCall&)) { RegisterNative(ha
 void Nothing(NativeCall&) {}
 
 std::set<int> held;
+float frameTime = 1.0f / 60.0f;
 
 void Position(NativeCall& call) {
     const int entity = call.IntArgument(0);
@@ -38,13 +39,15 @@ BenchPoint BenchWreckPosition(int wreck) {
 
 void HoldControls(const std::set<int>& controls) { held = controls; }
 
+void SetBenchFrameTime(float seconds) { frameTime = seconds; }
+
 void RegisterMinimalWorld() {
     Answer(native::IS_CONTROL_PRESSED, [](NativeCall& call) { call.ReturnBool(held.count(call.IntArgument(1)) != 0); });
     Answer(native::IS_CONTROL_RELEASED, [](NativeCall& call) { call.ReturnBool(held.count(call.IntArgument(1)) == 0); });
     // Nothing changes from one frame to the next: nothing is just pressed or released.
     Answer(native::IS_CONTROL_JUST_PRESSED, [](NativeCall& call) { call.ReturnBool(false); });
     Answer(native::IS_CONTROL_JUST_RELEASED, [](NativeCall& call) { call.ReturnBool(false); });
-    Answer(native::GET_FRAME_TIME, [](NativeCall& call) { call.ReturnFloat(1.0f / 60.0f); });
+    Answer(native::GET_FRAME_TIME, [](NativeCall& call) { call.ReturnFloat(frameTime); });
     Answer(native::GET_HASH_KEY, [](NativeCall& call) { call.ReturnInt(0x1234); });
     Answer(native::PLAYER_PED_ID, [](NativeCall& call) { call.ReturnInt(BenchPlayer); });
     Answer(native::IS_PED_IN_ANY_VEHICLE, [](NativeCall& call) { call.ReturnBool(false); });

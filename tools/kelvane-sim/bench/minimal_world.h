@@ -2,7 +2,7 @@
 // The least world that lets the plug-in's frame update run: every native it calls is
 // answered at once with a fixed value, so that a benchmark measures the plug-in and not
 // a simulation. The player stands 100 m ahead of a freight locomotive on the y axis,
-// and nothing changes from one frame to the next but the controls held.
+// and nothing changes from one frame to the next but the controls held and the frame time.
 
 #include <set>
 
@@ -25,5 +25,7 @@ BenchPoint BenchWreckPosition(int wreck);
 void RegisterMinimalWorld();
 // The controls held from now on; none at first.
 void HoldControls(const std::set<int>& controls);
+// The frame time GET_FRAME_TIME answers from now on; 1/60 s at first.
+void SetBenchFrameTime(float seconds);
 
 }  // namespace kelvane_sim
