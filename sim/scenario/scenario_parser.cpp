@@ -113,7 +113,7 @@ constexpr Range FrameTime{MinFrameTime, MaxFrameTime};
 constexpr Range Coordinate{-Reach, Reach};
 constexpr Range Metres{0.0, 2.0 * Reach};
 constexpr Range TrainSpeed{-MaxTrainSpeed, MaxTrainSpeed};
-constexpr Range WalkingSpeed{0.0, 50.0, true};
+constexpr Range WalkingSpeed{0.0, FastestOnFoot, true};
 constexpr Range Heading{-360.0, 360.0};
 constexpr Range Ratio{0.0, 1.0};
 constexpr Range ScreenLine{-1.0, 2.0};

@@ -599,7 +599,7 @@ void World::WalkPedTo(Handle handle, const Vec3& target, double speed) {
     if (ped == nullptr || ped->vehicle != 0) return;
     ped->walkTarget = target;
     ped->walkDirection.reset();
-    ped->walkSpeed = speed;
+    ped->walkSpeed = std::clamp(speed, 0.0, FastestOnFoot);
 }
 
 void World::WalkPedInDirection(Handle handle, const Vec3& direction, Gait gait) {

@@ -45,6 +45,8 @@ inline constexpr Vec3 DefaultArrestPoint{440.0, -980.0, 1.0};
 // How fast a ped goes on foot, as in the game.
 inline constexpr double PedWalkingSpeed = 1.4;  // m/s
 inline constexpr double PedRunningSpeed = 5.0;
+// The fastest that anything in this world carries a ped on foot, a scenario's walk included.
+inline constexpr double FastestOnFoot = 50.0;
 enum class Gait { Walk, Run };
 
 struct CarSpec {
@@ -159,6 +161,7 @@ public:
     void ArrestPlayer(const Vec3& at, double headingDegrees);
     void VanishTrain(const std::string& name);
     void BlockDoor(Handle vehicle, int door, float limit);
+    // At most FastestOnFoot.
     void WalkPedTo(Handle ped, const Vec3& target, double speed);
     // A ped on foot walks (or runs) along the direction in the plane until told otherwise;
     // a zero direction stops it. A ped in a vehicle or dead stays where it is.

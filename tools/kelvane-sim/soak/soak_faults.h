@@ -1,10 +1,10 @@
 #pragma once
 // What goes wrong around the plug-in during a soak, at random but from the seed: trains
 // and wrecks vanish, also under the player, the player dies (anywhere, in the cab and
-// while boarding) and the game respawns them, the player is arrested in the cab, frames
-// take no time or a whole second, the INI is
-// rewritten with garbage, deleted or replaced by a folder, the game folder becomes
-// unwritable, and the plug-in is reloaded. Trains come back some time after the last
+// while boarding) and the game respawns them, the player is arrested in the cab and while
+// boarding, frames take no time or a whole second, the INI is rewritten with garbage,
+// deleted or replaced by a folder, the game folder becomes unwritable, and the plug-in is
+// reloaded. Trains come back some time after the last
 // one is gone, as the game spawns new ones.
 
 #include <array>
@@ -29,6 +29,7 @@ enum class Fault : int {
     PlayerDiedInCab,
     PlayerDiedBoarding,
     PlayerArrestedInCab,
+    PlayerArrestedBoarding,
     TrainVanishedUnderPlayer,
     ZeroFrameTime,
     OneSecondFrame,
@@ -38,7 +39,7 @@ enum class Fault : int {
     FolderUnwritable,
     PluginReloaded,
 };
-inline constexpr int FaultKinds = 14;
+inline constexpr int FaultKinds = 15;
 const char* FaultName(Fault fault);
 
 class SoakFaults {
