@@ -337,9 +337,13 @@ TEST_F(Boarding, APlayerStillGettingOutOfAVehicleIsToldToLeaveIt) {
     frames.Frame({Enter});
     EXPECT_EQ(frames.state.phase, CabPhase::Boarding);
     const auto& log = sim::hook::CallLog();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const sim::hook::LoggedCall& call) {
+    const auto leave = std::find_if(log.begin(), log.end(), [](const sim::hook::LoggedCall& call) {
         return call.hash == sim::native::TASK_LEAVE_ANY_VEHICLE;
-    }));
+    });
+    ASSERT_NE(leave, log.end());
+    EXPECT_EQ(leave->IntArgument(0), frames.world().PlayerPed());
+    EXPECT_EQ(leave->IntArgument(1), 0) << "leave at once: the second argument is a delay in milliseconds";
+    EXPECT_EQ(leave->IntArgument(2), -1);
     frames.Frames(45, {Enter});
     EXPECT_EQ(Player().vehicle, lead);
 }

@@ -720,6 +720,56 @@ TEST_F(WorldTest, AnArrestTakesThePlayerOutOfTheVehicleAndAway) {
     EXPECT_EQ(kelvane::GET_ENTITY_COORDS(player, true).y, -980.0f);
 }
 
+TEST_F(WorldTest, ARespawnedPlayerWalksAgain) {
+    const Handle player = kelvane::PLAYER_PED_ID();
+    world().KillPlayer({1.0, {900.0, 900.0, 1.0}, 0.0});
+    simulation.RunFrames(90, FrameTime);
+    ASSERT_FALSE(kelvane::IS_ENTITY_DEAD(player));
+    world().WalkPedInDirection(player, {1.0, 0.0, 0.0}, Gait::Run);
+    simulation.RunFrames(60, FrameTime);
+    EXPECT_NEAR(kelvane::GET_ENTITY_COORDS(player, true).x, 900.0 + PedRunningSpeed, 1e-3)
+        << "a second's run from the respawn point, not held there";
+}
+
+TEST_F(WorldTest, APlayerWhoDiesGettingOutStaysInTheSeat) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    kelvane::TASK_LEAVE_VEHICLE(player, lead, -1);
+    simulation.RunFrames(10, FrameTime);
+    world().KillPlayer({5.0, {900.0, 900.0, 1.0}, 0.0});
+    simulation.RunFrames(120, FrameTime);
+    EXPECT_EQ(world().PedInSeat(lead, PassengerSeat), player) << "the dead finish no task";
+    EXPECT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), lead);
+}
+
+TEST_F(WorldTest, APlayerRespawnedJustAfterSteppingOutUsesNoVehicle) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    kelvane::TASK_LEAVE_VEHICLE(player, lead, -1);
+    while (world().FindPed(player)->vehicle != 0) simulation.RunFrame(FrameTime);
+    ASSERT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), lead) << "stepping away from it";
+    world().KillPlayer({0.1, {900.0, 900.0, 1.0}, 0.0});
+    simulation.RunFrames(12, FrameTime);  // respawned 0.2 s after stepping out
+    ASSERT_FALSE(kelvane::IS_ENTITY_DEAD(player));
+    EXPECT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), 0);
+}
+
+TEST_F(WorldTest, ADeadPlayerIsNotArrested) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    const Vec3 seated = world().FindPed(player)->position;
+    world().KillPlayer({5.0, {900.0, 900.0, 1.0}, 0.0});
+    world().ArrestPlayer(DefaultArrestPoint, 0.0);
+    EXPECT_TRUE(kelvane::IS_ENTITY_DEAD(player));
+    EXPECT_EQ(world().PedInSeat(lead, PassengerSeat), player);
+    EXPECT_EQ(world().FindPed(player)->position, seated);
+    simulation.RunFrames(360, FrameTime);
+    EXPECT_EQ(kelvane::GET_ENTITY_COORDS(player, true).x, 900.0f) << "the game respawns the body as usual";
+}
+
 TEST_F(WorldTest, LeavingAnyVehicleStartsAfterTheDelayInMilliseconds) {
     const Handle lead = AddLocomotiveOnALine();
     const Handle player = kelvane::PLAYER_PED_ID();
