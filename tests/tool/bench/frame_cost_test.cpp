@@ -61,6 +61,22 @@ TEST_F(FrameCosts, NoPhasesFrameMakesMoreCallsAtAHigherFrameRate) {
     }
 }
 
+// The phases measure what their names say: the hold goes on and draws its bar, the
+// evaluation drives on.
+TEST_F(FrameCosts, EachPhasePlaysTheFrameItIsNamedFor) {
+    for (const PhaseFrame& phase : PhaseFrames()) {
+        player.Play(phase, 1);
+        if (phase.name == "boarding") {
+            EXPECT_TRUE(CalledInLastFrame(sim::native::DRAW_RECT)) << "the boarding bar";
+        } else if (phase.name.starts_with("autopilot, evaluation")) {
+            EXPECT_TRUE(CalledInLastFrame(sim::native::DOES_ENTITY_EXIST)) << phase.name;
+            EXPECT_TRUE(CalledInLastFrame(sim::native::SET_TRAIN_CRUISE_SPEED)) << phase.name;
+        } else if (phase.name == "20 wrecks, sampling pass") {
+            EXPECT_TRUE(CalledInLastFrame(sim::native::SET_ENTITY_DYNAMIC));
+        }
+    }
+}
+
 struct IniCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> lines;  // keys of the default file set anew

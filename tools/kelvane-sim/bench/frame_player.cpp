@@ -89,6 +89,9 @@ std::vector<PhaseFrame> PhaseFrames() {
     boarding.phase = kelvane::CabPhase::Boarding;
     boarding.train = BenchTrain;
     boarding.scannedModel = kelvane::FreightLocomotiveModel;
+    // Standing where the player stood in the frame before: the hold goes on.
+    boarding.holdPlayerPosition = {BenchPlayerAt.x, BenchPlayerAt.y, BenchPlayerAt.z};
+    boarding.holdFrameTime = 1.0f / 60.0f;
     kelvane::CabState derailed = InCab();
     derailed.derailed = true;
     std::vector<PhaseFrame> phases = {

@@ -22,7 +22,7 @@ float frameTime = 1.0f / 60.0f;
 void Position(NativeCall& call) {
     const int entity = call.IntArgument(0);
     if (entity == BenchPlayer) {
-        call.ReturnVector(0.0f, 100.0f, 1.0f);
+        call.ReturnVector(BenchPlayerAt.x, BenchPlayerAt.y, BenchPlayerAt.z);
     } else if (entity >= BenchFirstWreck) {
         const BenchPoint at = BenchWreckPosition(entity);
         call.ReturnVector(at.x, at.y, at.z);

@@ -18,6 +18,8 @@ inline constexpr int BenchFirstWreck = 100;  // wrecks stand 10 m apart from her
 struct BenchPoint {
     float x, y, z;
 };
+// Where the player stands, in every frame.
+inline constexpr BenchPoint BenchPlayerAt{0.0f, 100.0f, 1.0f};
 // Where the world has the wreck of the given handle stand.
 BenchPoint BenchWreckPosition(int wreck);
 
