@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <set>
 #include <vector>
 
@@ -139,7 +140,8 @@ TEST(HandRecording, KeepsTheWorldItWasPlayedIn) {
     source.trains[0].train.mission = true;
     HandRecording recording;
     recording.BeforeFrame(0.0, 0.1f, {}, {});
-    const Scenario copy = ParseScenario(recording.Write(source, 0.1), "recording");
+    const std::string text = recording.Write(source, 0.1);
+    const Scenario copy = ParseScenario(text, "recording");
     ASSERT_EQ(copy.tracks.size(), 1u);
     EXPECT_EQ(copy.tracks[0].points.size(), source.tracks[0].points.size());
     ASSERT_EQ(copy.trains.size(), 1u);
@@ -153,6 +155,13 @@ TEST(HandRecording, KeepsTheWorldItWasPlayedIn) {
     EXPECT_EQ(copy.frameTime, 0.1f);
     EXPECT_GT(copy.duration, 0.0);
     EXPECT_LE(copy.duration, 0.1);
+    // Among the expectations offered: no more strangers than the ride saw, none here.
+    std::string uncommented;
+    std::istringstream lines(text.substr(text.find("# [[expect]]\n# name = \"no more strangers")));
+    for (std::string line; std::getline(lines, line) && line.starts_with("# ");) uncommented += line.substr(2) + '\n';
+    const Scenario offered = ParseScenario(uncommented, "offered");
+    ASSERT_EQ(offered.expectations.size(), 1u) << uncommented;
+    EXPECT_EQ(offered.expectations[0].strangersMax, 0);
 }
 
 }  // namespace
