@@ -18,7 +18,7 @@ export async function prepare(script) {
     process.exit(2);
   }
   const missing = (what) => {
-    console.log(`${what} is missing: run scripts/setup linux`);
+    console.log(`${what} is missing: run scripts/setup browser`);
     process.exit(process.env.CI ? 1 : SKIP);
   };
   const chromium = process.env.KELVANE_CHROMIUM || '/usr/bin/chromium';
