@@ -81,7 +81,7 @@ stopped
 
 "$tool" play --record "$work/no-such-folder/ride.toml" >unwritable.out 2>&1
 check "a recording that cannot be written: exit 2 before playing" test $? -eq 2
-check "a recording that cannot be written: it says so" grep -q "cannot write the recording" unwritable.out
+check "a recording that cannot be written: it says so" grep -q "^kelvane-sim play: --record: no such folder: $work/no-such-folder" unwritable.out
 check "a recording that cannot be written: nothing is played" sh -c "! grep -q 'open http' unwritable.out"
 "$tool" play --trace "$work/no-such-folder/trace.jsonl" >untraceable.out 2>&1
 check "a trace that cannot be written: exit 2" test $? -eq 2

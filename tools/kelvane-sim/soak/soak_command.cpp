@@ -145,9 +145,15 @@ int RunSoakCommand(const SoakOptions& options) {
                                        : sim::ParseScenario(DefaultScenarioText, origin);
 
     const bool traceOnStdout = options.trace && options.trace->string() == "-";
+    // Named from the caller's folder; opened once the game folder is there, so that a game
+    // folder that cannot be had leaves no trace file behind.
+    const std::optional<std::filesystem::path> tracePath =
+        options.trace && !traceOnStdout ? std::optional(std::filesystem::absolute(*options.trace)) : std::nullopt;
+    const std::string replay = ReplayPrefix(options);
+    GameFolder folder(options.gameDir);
     std::ofstream traceFile;
-    if (options.trace && !traceOnStdout) {
-        traceFile.open(std::filesystem::absolute(*options.trace), std::ios::binary);
+    if (tracePath) {
+        traceFile.open(*tracePath, std::ios::binary);
         if (!traceFile) {
             std::cerr << "kelvane-sim: cannot write the trace to " << options.trace->string() << '\n';
             return 2;
@@ -155,10 +161,8 @@ int RunSoakCommand(const SoakOptions& options) {
     }
     std::ostream* trace = traceOnStdout ? &std::cout : options.trace ? &traceFile : nullptr;
     std::ostream& out = traceOnStdout ? std::cerr : std::cout;
-    const std::string replay = ReplayPrefix(options);
     ReportCrashesOf(replay);
 
-    GameFolder folder(options.gameDir);
     sim::Simulation simulation;
     sim::BuildWorld(scenario, simulation.world());
     AddCrashWalls(simulation.world());
