@@ -70,6 +70,14 @@ usage_error "kelvane-sim play: --trace: this command writes it into a file; - (s
     play --trace -
 usage_error "kelvane-sim play: --record: scenario.toml exists; add --force to replace it" play --record scenario.toml
 usage_error "kelvane-sim soak: --trace: no such folder: no-such" soak --trace no-such/trace.jsonl --frames 5
+usage_error "kelvane-sim run: --trace: ./scenario.toml is the scenario being played; name another file" \
+    run scenario.toml --trace ./scenario.toml
+usage_error "kelvane-sim soak: --trace: $work/scenario.toml is the scenario being played; name another file" \
+    soak --scenario scenario.toml --trace "$work/scenario.toml"
+usage_error "kelvane-sim play: --record: scenario.toml is the scenario being played; name another file" \
+    play scenario.toml --record scenario.toml --force
+usage_error "kelvane-sim play: --trace and --record name one file: ride.toml" play --trace ride.toml --record ride.toml
+check "the scenario named as an output is left as it was" test ! -s scenario.toml
 check "refused options leave no file behind" test "$(ls | tr '\n' ' ')" = "afile err out scenario.toml "
 check "refused options leave an existing file as it was" test ! -s afile
 

@@ -70,6 +70,15 @@ void AddScenarioOptions(CLI::App& command, kelvane_sim::ScenarioOptions& options
         ->option_text("auto|bar|lines|none");
 }
 
+// Whether two paths name one file, existing or not ("-" names standard output).
+bool SameFile(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
+    if (!a || !b || *a == "-" || *b == "-") return false;
+    std::error_code error;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(*a, error);
+    const std::filesystem::path second = std::filesystem::weakly_canonical(*b, error);
+    return !error && first == second;
+}
+
 // An existing file, said plainly when it is not.
 const CLI::Validator ExistingFile(
     [](std::string& path) -> std::string {
@@ -316,9 +325,27 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return UsageError(app, Reworded(app, error));
     }
-    // Known before the ride: a recording never replaces a file unasked.
+    // Known before the ride: a recording never replaces a file unasked, and no output is
+    // written over the scenario being played or over another output.
     if (app.got_subcommand("play") && play.record && std::filesystem::exists(*play.record) && !replaceRecording) {
         return UsageError(app, "--record: " + play.record->string() + " exists; add --force to replace it");
+    }
+    const std::pair<const char*, const std::optional<std::filesystem::path>*> outputs[] = {
+        {"--trace", app.got_subcommand("run") ? &run.trace : app.got_subcommand("soak") ? &soak.trace : &play.trace},
+        {"--record", &play.record}};
+    const std::optional<std::filesystem::path> read = app.got_subcommand("run")    ? std::optional(scenario)
+                                                      : app.got_subcommand("soak") ? soak.scenario
+                                                                                   : play.scenario;
+    if (app.got_subcommand("run") || app.got_subcommand("soak") || app.got_subcommand("play")) {
+        for (const auto& [option, written] : outputs) {
+            if (SameFile(*written, read)) {
+                return UsageError(app, std::string(option) + ": " + (*written)->string() +
+                                           " is the scenario being played; name another file");
+            }
+        }
+        if (SameFile(play.trace, play.record)) {
+            return UsageError(app, "--trace and --record name one file: " + play.record->string());
+        }
     }
     try {
         if (app.got_subcommand("config")) return kelvane_sim::RunConfigCommand();
