@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
@@ -77,6 +78,20 @@ bool SameFile(const std::optional<std::filesystem::path>& a, const std::optional
     const std::filesystem::path first = std::filesystem::weakly_canonical(*a, error);
     const std::filesystem::path second = std::filesystem::weakly_canonical(*b, error);
     return !error && first == second;
+}
+
+// Why a command's outputs may not be written: one names the scenario it plays (which it
+// would replace), or two name one file. Empty when they may.
+std::string OutputClash(const std::optional<std::filesystem::path>& scenario,
+                        const std::vector<std::pair<std::string, std::optional<std::filesystem::path>>>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [option, file] = outputs[i];
+        if (SameFile(file, scenario)) return option + ": " + file->string() + " is the scenario being played; name another file";
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameFile(file, outputs[j].second)) return outputs[j].first + " and " + option + " name one file: " + file->string();
+        }
+    }
+    return {};
 }
 
 // An existing file, said plainly when it is not.
@@ -261,7 +276,10 @@ int main(int argc, char** argv) {
     kelvane_sim::SoakOptions soak;
     CLI::App* soakCommand =
         app.add_subcommand("soak", "Random but reproducible play with faults, checking every frame (Linux only)");
-    soakCommand->add_option("--frames", soak.frames, "Frames to play, from 1 to 1000000000 (default: 100000)")
+    soakCommand
+        ->add_option("--frames", soak.frames,
+                     "Frames to play, from 1 to " + std::to_string(kelvane_sim::SoakOptions::MostFrames) +
+                         " (default: 100000)")
         ->check(WholeNumber(1, kelvane_sim::SoakOptions::MostFrames))
         ->option_text("N");
     soakCommand
@@ -330,23 +348,11 @@ int main(int argc, char** argv) {
     if (app.got_subcommand("play") && play.record && std::filesystem::exists(*play.record) && !replaceRecording) {
         return UsageError(app, "--record: " + play.record->string() + " exists; add --force to replace it");
     }
-    const std::pair<const char*, const std::optional<std::filesystem::path>*> outputs[] = {
-        {"--trace", app.got_subcommand("run") ? &run.trace : app.got_subcommand("soak") ? &soak.trace : &play.trace},
-        {"--record", &play.record}};
-    const std::optional<std::filesystem::path> read = app.got_subcommand("run")    ? std::optional(scenario)
-                                                      : app.got_subcommand("soak") ? soak.scenario
-                                                                                   : play.scenario;
-    if (app.got_subcommand("run") || app.got_subcommand("soak") || app.got_subcommand("play")) {
-        for (const auto& [option, written] : outputs) {
-            if (SameFile(*written, read)) {
-                return UsageError(app, std::string(option) + ": " + (*written)->string() +
-                                           " is the scenario being played; name another file");
-            }
-        }
-        if (SameFile(play.trace, play.record)) {
-            return UsageError(app, "--trace and --record name one file: " + play.record->string());
-        }
-    }
+    std::string clash;
+    if (app.got_subcommand("run")) clash = OutputClash(scenario, {{"--trace", run.trace}});
+    if (app.got_subcommand("soak")) clash = OutputClash(soak.scenario, {{"--trace", soak.trace}});
+    if (app.got_subcommand("play")) clash = OutputClash(play.scenario, {{"--trace", play.trace}, {"--record", play.record}});
+    if (!clash.empty()) return UsageError(app, clash);
     try {
         if (app.got_subcommand("config")) return kelvane_sim::RunConfigCommand();
         if (app.got_subcommand("lint")) return kelvane_sim::RunLintCommand(lintFile, lintJson, std::cout, std::cerr);

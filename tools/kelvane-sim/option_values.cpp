@@ -14,7 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// "'-5' is not a whole number from 1 to 10", or for nothing at all "nothing given: it must
+// be a whole number from 1 to 10".
+std::string Refused(const std::string& text, const std::string& wanted) {
+    if (text.empty()) return "nothing given: it must be " + wanted;
+    return "'" + text + "' is not " + wanted;
+}
 
 // A bound as a person writes it: 0.001, 60, 1000000000.
 std::string Shown(double value) {
@@ -38,36 +43,34 @@ std::string FileAbove(const fs::path& path) {
 }  // namespace
 
 std::string WholeNumberProblem(const std::string& text, std::uint64_t least, std::uint64_t most) {
-    const std::string wanted = "is not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
-    if (text.empty()) return "nothing given: it " + wanted.substr(3);
+    const std::string wanted = "a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+    if (text.empty()) return Refused(text, wanted);
     std::uint64_t value = 0;
     for (const char c : text) {
         const unsigned digit = static_cast<unsigned char>(c) - '0';
-        if (digit > 9) return Quoted(text) + " " + wanted;
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return Quoted(text) + " " + wanted;
+        if (digit > 9 || value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return Refused(text, wanted);
         value = value * 10 + digit;
     }
-    if (value < least || value > most) return Quoted(text) + " " + wanted;
+    if (value < least || value > most) return Refused(text, wanted);
     return {};
 }
 
 std::string DecimalProblem(const std::string& text, double least, double most, const std::string& unit) {
-    const std::string wanted = "is not a number of " + unit + " from " + Shown(least) + " to " + Shown(most);
-    if (text.empty()) return "nothing given: it " + wanted.substr(3);
+    const std::string wanted = "a number of " + unit + " from " + Shown(least) + " to " + Shown(most);
     // Decimal digits, a point and an exponent only: no "nan", "inf" or hexadecimal.
-    if (text.find_first_not_of("0123456789.eE+-") != std::string::npos) return Quoted(text) + " " + wanted;
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return Refused(text, wanted);
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value) || value < least ||
         value > most) {
-        return Quoted(text) + " " + wanted;
+        return Refused(text, wanted);
     }
     return {};
 }
 
 std::string OutputFileProblem(const fs::path& path) {
-    if (path.empty()) return "no file named";
+    if (path.empty()) return "nothing given: it must name a file";
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (fs::is_directory(status)) return path.string() + " is a folder, not a file";
@@ -84,7 +87,7 @@ std::string OutputFileProblem(const fs::path& path) {
 }
 
 std::string FolderProblem(const fs::path& path) {
-    if (path.empty()) return "no folder named";
+    if (path.empty()) return "nothing given: it must name a folder";
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (fs::exists(status) && !fs::is_directory(status)) return path.string() + " is a file, not a folder";
