@@ -1,7 +1,17 @@
 # Thin wrapper over the CMake presets. Each target installs what it needs first.
-.PHONY: all build tool demo check test windows package browser-for-tests windows-for-tests sanitize fuzz clean
+.PHONY: all help build tool demo check test windows package browser-for-tests windows-for-tests sanitize fuzz clean
 
 all: build
+
+help:
+	@echo "make demo      build kelvane-sim alone, play the default ride, draw its pictures into build/demo"
+	@echo "make check     build everything and run the Linux tests (not the Windows or sanitize ones)"
+	@echo "make test      every test: Linux, browser, the Windows build under wine, ASan and UBSan (CI)"
+	@echo "make build     the Linux tree, tests included;  make tool: kelvane-sim alone"
+	@echo "make windows   Kelvane.asi, the stand-in ScriptHookV.dll and kelvane-sim.exe in build/windows"
+	@echo "make package   the players' zip in build/windows"
+	@echo "make sanitize  the Linux tests under ASan and UBSan;  make fuzz: the fuzz targets (FUZZ_SECONDS)"
+	@echo "make clean     remove build/"
 
 # The Linux tree: the plug-in, the stand-in, kelvane-sim and every test program.
 build:
