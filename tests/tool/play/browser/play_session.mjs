@@ -22,7 +22,7 @@ export async function prepare(script) {
     process.exit(process.env.CI ? 1 : SKIP);
   };
   const chromium = process.env.KELVANE_CHROMIUM || '/usr/bin/chromium';
-  if (!existsSync(chromium)) missing(chromium);
+  if (!existsSync(chromium)) missing(`Chromium (${chromium})`);
   let puppeteer;
   try {
     puppeteer = (await import('puppeteer-core')).default;
