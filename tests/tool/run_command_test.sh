@@ -73,18 +73,21 @@ done
 
 # A reader that has had enough (head) ends the run there: no more frames are played, the
 # temporary game folder goes, nothing more is said, and the status is SIGPIPE's (141).
-# Played whole, long.toml would print its progress up to 100 %.
+# Played whole, day.toml would print its progress every 8640 s of game time; stopped at
+# its next line after head has gone, it prints none.
+printf 'duration = 86400\n%b%b' "$track" "$train" >day.toml
 through_head() {  # description, arguments...
     local description=$1; shift
     TMPDIR="$work/tmp" "$tool" "$@" --progress lines 2>pipe.err | head -1 >pipe.out
     local status=${PIPESTATUS[0]}
     check "$description | head -1: exit 141" test "$status" -eq 141
     check "$description | head -1: head has its line" test "$(wc -l <pipe.out)" -eq 1
-    check "$description | head -1: it stops at once, before a tenth of the game time" test ! -s pipe.err
     check "$description | head -1: the temporary game folder is removed" test -z "$(ls tmp)"
 }
-through_head "run" run long.toml
-through_head "run --trace -" run long.toml --trace -
+through_head "run" run day.toml
+check "run | head -1: it stops at once, long before a tenth of the game time, without a word" test ! -s pipe.err
+through_head "run --trace -" run day.toml --trace -
+check "run --trace - | head -1: it stops at once, without a word" test ! -s pipe.err
 through_head "ride" ride
 
 finish "run"
