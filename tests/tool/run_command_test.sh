@@ -85,9 +85,9 @@ through_head() {  # description, arguments...
     check "$description | head -1: the temporary game folder is removed" test -z "$(ls tmp)"
 }
 through_head "run" run day.toml
-check "run | head -1: it stops at once, long before a tenth of the game time, without a word" test ! -s pipe.err
+check "run | head -1: it stops at once, long before a tenth of the game time, without a word" test -z "$(said pipe.err)"
 through_head "run --trace -" run day.toml --trace -
-check "run --trace - | head -1: it stops at once, without a word" test ! -s pipe.err
+check "run --trace - | head -1: it stops at once, without a word" test -z "$(said pipe.err)"
 through_head "ride" ride
 
 finish "run"

@@ -57,7 +57,8 @@ for signal in INT TERM; do
     check "SIG$signal: the temporary game folder is removed" test -z "$(ls tmp)"
 done
 TMPDIR="$work/tmp" "$tool" soak --frames 100000000 --trace - 2>pipe.err | head -1 >/dev/null
-check "--trace - | head -1: exit 141 (SIGPIPE), without a word" test "${PIPESTATUS[0]}" -eq 141 -a ! -s pipe.err
+status=${PIPESTATUS[0]}
+check "--trace - | head -1: exit 141 (SIGPIPE), without a word" test "$status" -eq 141 -a -z "$(said pipe.err)"
 check "--trace - | head -1: the temporary game folder is removed" test -z "$(ls tmp)"
 
 finish "soak command"
