@@ -55,6 +55,7 @@ struct PlayOptions {
 int RunPlayCommand(const PlayOptions& options);
 
 struct SoakOptions {
+    static constexpr std::uint64_t MostFrames = 1'000'000'000;  // about 193 game days at 60 frames a second
     std::uint64_t frames = 100'000;
     std::uint64_t seed = 1;
     std::optional<std::filesystem::path> scenario;  // default: the default ride's world

@@ -24,6 +24,7 @@
 #include "soak/soak_checks.h"
 #include "soak/soak_faults.h"
 #include "soak/soak_player.h"
+#include "stop_signals.h"
 #include "world/simulation.h"
 
 #if defined(__has_feature)
@@ -55,6 +56,7 @@ struct SoakOutcome {
     std::uint64_t boardings = 0;
     std::optional<std::string> failure;
     bool failedInFrame = false;  // the last frame played broke it
+    bool stopped = false;        // by a stop signal, between two frames
     std::uint64_t memoryAtTenth = 0;
     std::uint64_t memoryAtEnd = 0;
 };
@@ -113,6 +115,10 @@ SoakOutcome Play(const SoakOptions& options, sim::Simulation& simulation, SoakPl
     sim::World& world = simulation.world();
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t frame = 0; frame < options.frames; ++frame) {
+        if (StopSignals::Requested()) {
+            run.stopped = true;
+            break;
+        }
         SetCrashFrame(frame);
         const float frameTime = faults.BeforeFrame(frame);
         std::set<int> held = player.BeforeFrame(frame);
@@ -145,9 +151,18 @@ int RunSoakCommand(const SoakOptions& options) {
                                        : sim::ParseScenario(DefaultScenarioText, origin);
 
     const bool traceOnStdout = options.trace && options.trace->string() == "-";
+    // Named from the caller's folder; opened once the game folder is there, so that a game
+    // folder that cannot be had leaves no trace file behind.
+    const std::optional<std::filesystem::path> tracePath =
+        options.trace && !traceOnStdout ? std::optional(std::filesystem::absolute(*options.trace)) : std::nullopt;
+    const std::string replay = ReplayPrefix(options);
+    // Ctrl-C, SIGTERM or a reader of the output that goes stop the soak between frames,
+    // so that its temporary game folder goes too.
+    StopSignals signals(ClosedOutput::Stops);
+    GameFolder folder(options.gameDir);
     std::ofstream traceFile;
-    if (options.trace && !traceOnStdout) {
-        traceFile.open(std::filesystem::absolute(*options.trace), std::ios::binary);
+    if (tracePath) {
+        traceFile.open(*tracePath, std::ios::binary);
         if (!traceFile) {
             std::cerr << "kelvane-sim: cannot write the trace to " << options.trace->string() << '\n';
             return 2;
@@ -155,10 +170,8 @@ int RunSoakCommand(const SoakOptions& options) {
     }
     std::ostream* trace = traceOnStdout ? &std::cout : options.trace ? &traceFile : nullptr;
     std::ostream& out = traceOnStdout ? std::cerr : std::cout;
-    const std::string replay = ReplayPrefix(options);
     ReportCrashesOf(replay);
 
-    GameFolder folder(options.gameDir);
     sim::Simulation simulation;
     sim::BuildWorld(scenario, simulation.world());
     AddCrashWalls(simulation.world());
@@ -184,6 +197,14 @@ int RunSoakCommand(const SoakOptions& options) {
     faults.Finish();
     UnloadPlugin();
     progress.Finish();
+    if (run.stopped) {
+        folder.Leave();
+        if (StopSignals::OutputClosed()) return StopSignals::ExitStatus();
+        std::cout.flush();
+        std::cerr << "kelvane-sim: stopped by " << StopSignals::Name() << " after " << run.frames
+                  << " frames, every check held; replay: " << replay << run.frames << '\n';
+        return StopSignals::ExitStatus();
+    }
 
     if (MemoryIsMeasured && !run.failure && run.memoryAtTenth != 0 && MemoryGrowth(run) >= MostMemoryGrowth) {
         run.failure = "resident memory grew by " + Mib(MemoryGrowth(run)) + " between frame " +
