@@ -1,8 +1,9 @@
 #pragma once
 // What the reader makes of a Kelvane.ini, line by line: the setting a line sets, the
 // line it skips and why, the keys it misses, the values that break a ride, each with
-// what a player can do about it in the game folder. It is the configuration code's own
-// report, so that what kelvane-sim lint prints is what the plug-in's reader does.
+// what a player can do about it in the game folder. The plug-in writes this report to
+// Kelvane.log whenever it reads the file, and kelvane-sim lint prints it, so the two
+// cannot disagree.
 
 #include <cstddef>
 #include <string>

@@ -114,8 +114,11 @@ int main(int argc, char** argv) {
     AddScenarioOptions(*runCommand, run);
     runCommand->footer("Example: kelvane-sim run scenarios/freight_ride.toml --trace ride.jsonl\n");
 
-    app.add_subcommand("config", "Start the plug-in in the current folder and print its 25 effective settings")
-        ->footer("Example: kelvane-sim config   (in the game folder: writes Kelvane.ini there if it is missing)\n");
+    app.add_subcommand("config",
+                       "Start the plug-in in the current folder and print its 25 effective settings; like the game's "
+                       "start, it leaves Kelvane.log there, what the plug-in made of Kelvane.ini")
+        ->footer("Example: kelvane-sim config   (in the game folder: writes Kelvane.ini there if it is missing, and "
+                 "Kelvane.log)\n");
 
     std::filesystem::path lintFile = "Kelvane.ini";
     bool lintJson = false;

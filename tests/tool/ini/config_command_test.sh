@@ -36,6 +36,13 @@ check defaults "$work/fresh"
 says defaults "kelvane-sim: wrote Kelvane.ini with the defaults: there was none"
 [ "$(wc -l <"$work/fresh/Kelvane.ini")" -eq 50 ] || { echo "FAIL fresh: Kelvane.ini is not the 50-line default"; failures=$((failures + 1)); }
 
+says defaults "; the plug-in wrote Kelvane.log, what it made of the file"
+if grep -qxF "no problems" "$work/fresh/Kelvane.log" && grep -qxF "Train.SpeedForward = 40.0" "$work/fresh/Kelvane.log"; then
+    echo "ok   fresh: Kelvane.log finds no problem and lists the settings"; passes=$((passes + 1))
+else
+    echo "FAIL fresh: Kelvane.log"; cat "$work/fresh/Kelvane.log"; failures=$((failures + 1))
+fi
+
 # The file written by a first start gives the same output on the second start.
 check defaults "$work/fresh"
 says defaults "kelvane-sim: read Kelvane.ini; did not write it, as it exists"
