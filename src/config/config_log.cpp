@@ -1,6 +1,8 @@
 #include "config/config_log.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "config/config_reader.h"
 #include "config/config_report_text.h"
@@ -16,6 +18,22 @@ std::string Heading(ConfigRead when) {
     const std::string read = std::string("Kelvane ") + KELVANE_VERSION + " read " + ConfigFileName;
     return when == ConfigRead::AtStart ? read + " at the game's start"
                                        : read + " again when you pressed the enter key beside a train";
+}
+
+// Writes the log over the last one and cuts it to its length. Emptying a file and writing
+// it again makes ext4 (Linux, and the game run there) write it to the disk at once: a
+// stall of milliseconds in the frame of the press.
+void WriteLog(const std::string& text) {
+    std::fstream log(ConfigLogName, std::ios::in | std::ios::out);
+    if (!log.is_open()) log.open(ConfigLogName, std::ios::out);
+    if (!log.is_open()) return;
+    log << text;
+    // Where the text ends in the file: in text mode on Windows each line end takes two bytes.
+    const std::streamoff end = log.tellp();
+    log.close();
+    if (!log || end < 0) return;
+    std::error_code ignored;
+    std::filesystem::resize_file(ConfigLogName, static_cast<std::uintmax_t>(end), ignored);
 }
 
 constexpr const char* CannotOpen =
@@ -51,8 +69,7 @@ void ReadConfigFile(Settings& settings, ConfigRead when) {
     LoadSettings(settings);
     std::optional<ConfigReport> report;
     if (const std::optional<ConfigText> text = ReadConfigText(ConfigFileName)) report = ReportOnConfigText(*text);
-    std::ofstream log(ConfigLogName, std::ios::trunc);
-    log << ConfigLogText(report, settings, when);
+    WriteLog(ConfigLogText(report, settings, when));
 }
 
 }  // namespace kelvane

@@ -1,6 +1,7 @@
 #include "config/config_report.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -226,63 +227,59 @@ struct Advice {
 };
 
 // Values the plug-in takes but that break the ride, with what the player sees and what
-// to write instead; the same for a line that sets the value and a key left at zero.
+// to write instead; the same for a line that sets the value and a key left at zero. The
+// texts are made only for a value that needs them: most lines need none.
 std::optional<Advice> RideProblem(const std::string& key, float value) {
     const std::string vehicle = SubjectOf(key);
-    const std::string instead = "such as the default: " + key + " = " + DefaultText(key);
+    const auto instead = [&] { return "such as the default: " + key + " = " + DefaultText(key); };
     if (key == keys::TrainsEnterDelay) {
-        const std::string toDo = "write a delay of at least 0 and at most 10 s, " + instead;
-        if (value < 0.0f) {
-            return Advice{"a boarding delay below 0 s: the player is put into the cab the moment the enter key is "
-                          "pressed, without the hold bar",
-                          toDo};
-        }
-        if (value > LongestUsualEnterDelay) {
-            return Advice{"a boarding delay above 10 s: the player has to hold the enter key for " + FormatFloat(value) +
-                              " s to board",
-                          toDo};
-        }
-        return std::nullopt;
+        if (!(value < 0.0f) && !(value > LongestUsualEnterDelay)) return std::nullopt;
+        return Advice{value < 0.0f ? "a boarding delay below 0 s: the player is put into the cab the moment the enter "
+                                     "key is pressed, without the hold bar"
+                                   : "a boarding delay above 10 s: the player has to hold the enter key for " +
+                                         FormatFloat(value) + " s to board",
+                      "write a delay of at least 0 and at most 10 s, " + instead()};
     }
     if (VehicleOf(key).empty()) return std::nullopt;
-    const std::string aboveZero = "write a value above 0, " + instead;
     if (key.ends_with(".Derailment") && FractionFromNumber(value) >= 1.0f) {
         return Advice{"a derailment sensitivity of 1: " + vehicle + " derails at once, even standing still",
                       "write a value below 1, such as 0.95 (the default is " + DefaultText(key) + ")"};
     }
-    if (key.ends_with(".SpeedForward") && value <= 0.0f) {
-        return Advice{"a forward top speed of 0 or less: the throttle cannot move " + vehicle + " forward", aboveZero};
+    // Every other value that breaks a ride is 0 or less.
+    if (value > 0.0f) return std::nullopt;
+    std::string problem;
+    if (key.ends_with(".SpeedForward")) {
+        problem = "a forward top speed of 0 or less: the throttle cannot move " + vehicle + " forward";
+    } else if (key.ends_with(".SpeedBackward")) {
+        problem = "a backward top speed of 0 or less: " + vehicle + " cannot reverse";
+    } else if (key.ends_with(".Acceleration")) {
+        problem = "an acceleration of 0 or less: the throttle and reverse never get " + vehicle + " going";
+    } else if (key.ends_with(".Braking")) {
+        problem = "a braking of 0 or less: the brake and the handbrake never slow " + vehicle + ", so it cannot stop";
+    } else {
+        return std::nullopt;
     }
-    if (key.ends_with(".SpeedBackward") && value <= 0.0f) {
-        return Advice{"a backward top speed of 0 or less: " + vehicle + " cannot reverse", aboveZero};
-    }
-    if (key.ends_with(".Acceleration") && value <= 0.0f) {
-        return Advice{"an acceleration of 0 or less: the throttle and reverse never get " + vehicle + " going",
-                      aboveZero};
-    }
-    if (key.ends_with(".Braking") && value <= 0.0f) {
-        return Advice{"a braking of 0 or less: the brake and the handbrake never slow " + vehicle + ", so it cannot stop",
-                      aboveZero};
-    }
-    return std::nullopt;
+    return Advice{problem, "write a value above 0, " + instead()};
 }
 
 // Values that work but that a player may not mean: a note, not a problem.
 std::optional<std::string> RideNote(const std::string& key, float value) {
+    // Every note is about a value above 0.95: most lines need no text made.
+    if (!(value > HighestUsualDerailment)) return std::nullopt;
     const std::string vehicle = SubjectOf(key);
-    const std::string usual = " (the default is " + DefaultText(key) + ")";
+    const auto usual = [&] { return " (the default is " + DefaultText(key) + ")"; };
     if (key.ends_with(".SpeedForward") && value > HighestUsualTopSpeed) {
         return "a forward top speed above 100 m/s (360 km/h): under the throttle " + vehicle +
                " keeps gaining speed far past what the game's trains drive at, and the brake works at little more "
-               "than half its strength" + usual;
+               "than half its strength" + usual();
     }
     if (key.ends_with(".SpeedBackward") && value > HighestUsualTopSpeed) {
         return "a backward top speed above 100 m/s (360 km/h): in reverse " + vehicle +
-               " keeps gaining speed far past what the game's trains drive at" + usual;
+               " keeps gaining speed far past what the game's trains drive at" + usual();
     }
-    const float fraction = FractionFromNumber(value);
-    if (key.ends_with(".Derailment") && fraction > HighestUsualDerailment && fraction < 1.0f) {
-        return "a derailment sensitivity above 0.95: " + vehicle + " derails in gentle curves, even at low speed" + usual;
+    if (key.ends_with(".Derailment") && FractionFromNumber(value) < 1.0f) {
+        return "a derailment sensitivity above 0.95: " + vehicle + " derails in gentle curves, even at low speed" +
+               usual();
     }
     return std::nullopt;
 }
@@ -371,21 +368,23 @@ void MarkRepeatedKeys(std::vector<ReportedLine>& lines) {
 }
 
 std::vector<MissingKey> MissingKeys(const std::vector<ReportedLine>& lines) {
-    // The record starts all zero, and no default applies because the file exists.
-    const auto zeros = SettingsAsText(Settings{});
+    std::array<bool, SettingFields.size()> set{};
+    for (const ReportedLine& line : lines) {
+        if (line.read.kind == LineKind::Setting) set[&FieldOf(line.read.key) - SettingFields.data()] = true;
+    }
     std::vector<MissingKey> missing;
     for (std::size_t i = 0; i < SettingFields.size(); ++i) {
+        if (set[i]) continue;
         const std::string key(SettingFields[i].key);
-        MissingKey entry{key, zeros[i].second, DefaultText(key), {}, ""};
-        bool set = false;
+        // The record starts all zero, and no default applies because the file exists.
+        MissingKey entry{key, FormatSettingValue(SettingFields[i], Settings{}), DefaultText(key), {}, ""};
         for (const ReportedLine& line : lines) {
-            if (line.read.key == key && line.read.kind == LineKind::Setting) set = true;
             if (line.read.kind != LineKind::Setting && (line.read.key == key || line.probableKey == key)) {
                 entry.nearLines.push_back(line.number);
             }
         }
         if (const std::optional<Advice> zero = RideProblem(key, 0.0f)) entry.problem = zero->problem;
-        if (!set) missing.push_back(std::move(entry));
+        missing.push_back(std::move(entry));
     }
     return missing;
 }
@@ -417,9 +416,6 @@ ConfigReport ReportOnConfigText(const ConfigText& text) {
         report.toDo = "the file sets no key: delete it and enter a train, and the plug-in writes a new Kelvane.ini "
                       "with every setting at its default";
     }
-    Settings settings;
-    LoadSettingsFromText(text.text, settings);
-    report.settings = SettingsAsText(settings);
     return report;
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "config/config_line.h"
@@ -48,8 +47,6 @@ struct ConfigReport {
     std::string encodingProblem;  // an encoding the reader cannot read, with what to do; or empty
     std::vector<ReportedLine> lines;  // every line but blank lines, comments and section headers
     std::vector<MissingKey> missing;
-    // The 25 settings after a fresh start with this text, as "Key" and value text.
-    std::vector<std::pair<std::string, std::string>> settings;
     // What to do about a file that sets no key at all; empty otherwise.
     std::string toDo;
 

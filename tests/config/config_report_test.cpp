@@ -27,6 +27,13 @@ using kelvane_test::Utf16;
 // The report on a file of these bytes, as the plug-in reads them.
 ConfigReport Report(const std::string& bytes) { return ReportOnConfigText(DecodeConfigText(bytes)); }
 
+// The settings that a fresh start reads from a file of these bytes: what the report is about.
+std::vector<std::pair<std::string, std::string>> FreshSettings(const std::string& bytes) {
+    Settings settings;
+    LoadSettingsFromText(DecodeConfigText(bytes).text, settings);
+    return SettingsAsText(settings);
+}
+
 struct ReportedLineCase {
     const char* name;
     const char* line;
@@ -91,20 +98,10 @@ TEST(Report, TheDefaultFileIsClean) {
     for (const ReportedLine& line : report.lines) EXPECT_TRUE(line.notes.empty()) << line.text;
 }
 
-TEST(Report, TheEffectiveSettingsOfTheDefaultFileAreTheDefaults) {
-    const ConfigReport report = Report(DefaultFile());
-    const Settings defaults = kelvane_test::DefaultSettings();
-    ASSERT_EQ(report.settings.size(), SettingFields.size());
-    for (std::size_t i = 0; i < report.settings.size(); ++i) {
-        EXPECT_EQ(report.settings[i].first, SettingFields[i].key);
-        EXPECT_EQ(report.settings[i].second, FormatSettingValue(SettingFields[i], defaults));
-    }
-}
-
 TEST(Report, TheLastValidLineOfARepeatedKeyWins) {
-    const ConfigReport report =
-        Report(DefaultFileWith("Train.SpeedForward", "Train.SpeedForward = 30\nTrain.SpeedForward = 35\n"
-                                                   "Train.SpeedForward = 45\nTrain.SpeedForward = fast"));
+    const std::string file = DefaultFileWith("Train.SpeedForward", "Train.SpeedForward = 30\nTrain.SpeedForward = 35\n"
+                                                                    "Train.SpeedForward = 45\nTrain.SpeedForward = fast");
+    const ConfigReport report = Report(file);
     std::vector<const ReportedLine*> speedLines;
     for (const ReportedLine& line : report.lines) {
         if (line.read.key == "Train.SpeedForward") speedLines.push_back(&line);
@@ -116,18 +113,19 @@ TEST(Report, TheLastValidLineOfARepeatedKeyWins) {
     EXPECT_EQ(speedLines[2]->overriddenBy, 0);
     EXPECT_EQ(speedLines[2]->overrides, (std::vector<int>{speedLines[0]->number, speedLines[1]->number}));
     EXPECT_EQ(speedLines[3]->read.kind, LineKind::NotANumber) << "a later invalid line does not undo the winner";
-    EXPECT_EQ(report.settings[12], (std::pair<std::string, std::string>{"Train.SpeedForward", "45.0"}));
+    EXPECT_EQ(FreshSettings(file)[12], (std::pair<std::string, std::string>{"Train.SpeedForward", "45.0"}));
 }
 
 TEST(Report, AKeyWithoutAValidLineIsMissingAndStaysZero) {
-    const ConfigReport report = Report(DefaultFileWith("Train.Braking", "Train.Braking = strong"));
+    const std::string file = DefaultFileWith("Train.Braking", "Train.Braking = strong");
+    const ConfigReport report = Report(file);
     ASSERT_EQ(report.missing.size(), 1u);
     const MissingKey& missing = report.missing[0];
     EXPECT_EQ(missing.key, "Train.Braking");
     EXPECT_EQ(missing.freshText, "0.0");
     EXPECT_EQ(missing.defaultText, "2.5");
     ASSERT_EQ(missing.nearLines.size(), 1u) << "the skipped line of the key is pointed to";
-    EXPECT_EQ(report.settings[15], (std::pair<std::string, std::string>{"Train.Braking", "0.0"}));
+    EXPECT_EQ(FreshSettings(file)[15], (std::pair<std::string, std::string>{"Train.Braking", "0.0"}));
     EXPECT_FALSE(report.Clean());
 }
 
@@ -377,8 +375,7 @@ TEST_P(ReportEncoding, NamesTheEncodingAndReadsWhatThePlugInReads) {
     EXPECT_EQ(report.encodingText, c.text);
     EXPECT_EQ(report.Clean(), c.clean);
     EXPECT_EQ(report.encodingProblem.empty(), c.clean);
-    const ConfigReport ascii = Report(DefaultFile());
-    EXPECT_EQ(report.settings == ascii.settings, c.clean);
+    EXPECT_EQ(FreshSettings(c.bytes()) == FreshSettings(DefaultFile()), c.clean);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,9 @@
 
 #include "commands.h"
 #include "config/printable_text.h"
+#include "config/settings.h"
+#include "config/value_format.h"
+#include "ini/ini_lint.h"
 #include "support/config_files.h"
 #include "support/temp_folder.h"
 
@@ -27,6 +30,18 @@ class Lint : public testing::Test {
 protected:
     TempFolder folder;
 };
+
+TEST_F(Lint, TheEffectiveSettingsOfTheDefaultFileAreTheDefaults) {
+    WriteFile("Kelvane.ini", DefaultFile());
+    const std::optional<LintReport> report = LintConfigFile("Kelvane.ini");
+    ASSERT_TRUE(report);
+    const kelvane::Settings defaults = kelvane_test::DefaultSettings();
+    ASSERT_EQ(report->settings.size(), kelvane::SettingFields.size());
+    for (std::size_t i = 0; i < report->settings.size(); ++i) {
+        EXPECT_EQ(report->settings[i].first, kelvane::SettingFields[i].key);
+        EXPECT_EQ(report->settings[i].second, kelvane::FormatSettingValue(kelvane::SettingFields[i], defaults));
+    }
+}
 
 enum class FileContent { Default, NoEquals, OneKey, None };
 

@@ -28,7 +28,8 @@ std::string Summary(const ConfigReport& report) {
 // Every line of the file that looks like a setting, then the keys missing: the lines of
 // Kelvane.log with the file's name before each, and the lines that set a key as they
 // should as well.
-void PrintText(const std::filesystem::path& path, const ConfigReport& report, std::ostream& out) {
+void PrintText(const std::filesystem::path& path, const LintReport& lint, std::ostream& out) {
+    const ConfigReport& report = lint.report;
     const std::string file = kelvane::Printable(path.string());
     out << file << ": encoding: " << report.encodingText << '\n';
     if (!report.encodingProblem.empty()) out << file << ": " << kelvane::ProblemMarker << report.encodingProblem << '\n';
@@ -42,9 +43,9 @@ void PrintText(const std::filesystem::path& path, const ConfigReport& report, st
         out << file << ": " << kelvane::ProblemMarker << kelvane::MissingMessage(key) << '\n';
     }
     out << file << ": " << report.lines.size() << " setting lines, " << report.lines.size() - skipped << " set a key, "
-        << skipped << " skipped; " << report.missing.size() << " of " << report.settings.size() << " keys missing\n";
+        << skipped << " skipped; " << report.missing.size() << " of " << lint.settings.size() << " keys missing\n";
     out << "\nThe settings after a fresh start with this file:\n";
-    for (const auto& [key, value] : report.settings) out << key << " = " << value << '\n';
+    for (const auto& [key, value] : lint.settings) out << key << " = " << value << '\n';
     out << '\n' << file << ": " << Summary(report) << '\n';
     if (!report.toDo.empty()) out << file << ": what to do: " << report.toDo << '\n';
 }
@@ -87,7 +88,8 @@ Json LineJson(const ReportedLine& line) {
     return entry;
 }
 
-void PrintJson(const std::filesystem::path& path, const ConfigReport& report, std::ostream& out) {
+void PrintJson(const std::filesystem::path& path, const LintReport& lint, std::ostream& out) {
+    const ConfigReport& report = lint.report;
     Json lines = Json::array();
     for (const ReportedLine& line : report.lines) lines.push_back(LineJson(line));
     Json missing = Json::array();
@@ -96,7 +98,7 @@ void PrintJson(const std::filesystem::path& path, const ConfigReport& report, st
                            {"see_lines", key.nearLines}, {"message", kelvane::MissingMessage(key)}});
     }
     Json settings = Json::object();
-    for (const auto& [key, value] : report.settings) settings[key] = value;
+    for (const auto& [key, value] : lint.settings) settings[key] = value;
     Json encoding = {{"name", EncodingName(report.encoding)}, {"text", report.encodingText}};
     if (!report.encodingProblem.empty()) encoding["problem"] = report.encodingProblem;
     Json document = {{"file", kelvane::Printable(path.string())},
@@ -114,7 +116,7 @@ void PrintJson(const std::filesystem::path& path, const ConfigReport& report, st
 }  // namespace
 
 int RunLintCommand(const std::filesystem::path& file, bool json, std::ostream& out, std::ostream& err) {
-    const std::optional<ConfigReport> report = LintConfigFile(file);
+    const std::optional<LintReport> report = LintConfigFile(file);
     if (!report) {
         ConfigFileState state = InspectConfigFile(file);
         if (state.kind == ConfigFileKind::Readable) state.why = "it could not be read";
@@ -138,7 +140,7 @@ int RunLintCommand(const std::filesystem::path& file, bool json, std::ostream& o
     } else {
         PrintText(file, *report, out);
     }
-    return report->Clean() ? 0 : 1;
+    return report->report.Clean() ? 0 : 1;
 }
 
 }  // namespace kelvane_sim
