@@ -124,8 +124,10 @@ int main(int argc, char** argv) {
     bool lintJson = false;
     CLI::App* lintCommand =
         app.add_subcommand("lint", "Say what the plug-in does with every line of a Kelvane.ini, without changing it");
-    lintCommand->add_option("path", lintFile, "The INI file (default: Kelvane.ini in the current folder)")
-        ->option_text("FILE");
+    lintCommand
+        ->add_option("path", lintFile,
+                     "The INI file, or the game folder that holds it (default: Kelvane.ini in the current folder)")
+        ->option_text("FILE|DIR");
     lintCommand->add_flag("--json", lintJson, "Give the report as JSON");
     lintCommand->footer("Example: kelvane-sim lint \"$GAME/Kelvane.ini\" --json\n");
 
@@ -133,8 +135,10 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> curvesOut;
     CLI::App* curvesCommand =
         app.add_subcommand("curves", "Show how trains accelerate, brake and derail under a Kelvane.ini's settings");
-    curvesCommand->add_option("path", curvesFile, "The INI file (default: Kelvane.ini in the current folder)")
-        ->option_text("FILE");
+    curvesCommand
+        ->add_option("path", curvesFile,
+                     "The INI file, or the game folder that holds it (default: Kelvane.ini in the current folder)")
+        ->option_text("FILE|DIR");
     curvesCommand->add_option("--out", curvesOut, "Also write curves.png into this folder (Linux tool only)")
         ->option_text("DIR");
     curvesCommand->footer("Example: kelvane-sim curves Kelvane.ini --out pictures\n");

@@ -90,6 +90,13 @@ mkdir "$work/utf-16-crlf"
 sed 's/$/\r/' "$work/edited/Kelvane.ini" | iconv -f UTF-8 -t UTF-16 >"$work/utf-16-crlf/Kelvane.ini"
 check edited "$work/utf-16-crlf" "edited, UTF-16 with CR LF"
 
+# The player's file saved by Notepad as Kelvane.ini.txt: the defaults, and config says why.
+mkdir "$work/notepad"
+cp "$work/edited/Kelvane.ini" "$work/notepad/Kelvane.ini.txt"
+check defaults "$work/notepad" "a file named Kelvane.ini.txt"
+says defaults "wrote Kelvane.ini with the defaults: there was none; no such file, but Kelvane.ini.txt is there: Windows hides its .txt ending; "
+says defaults "what to do: rename Kelvane.ini.txt to Kelvane.ini"
+
 # An empty file is a file: nothing is written to it and everything stays zero.
 mkdir "$work/empty"
 : >"$work/empty/Kelvane.ini"

@@ -73,8 +73,9 @@ check "a missing file: exit 2" test $? -eq 2
 check "a missing file is named" says "cannot read $work/no-such.ini"
 (cd "$work" && "$tool" lint) >"$work/out" 2>&1
 check "no Kelvane.ini in the current folder: exit 2" test $? -eq 2
-mkdir "$work/folder.ini"
-"$tool" lint "$work/folder.ini" >"$work/out" 2>&1
+# A folder named Kelvane.ini, as a player makes one by mistake.
+mkdir -p "$work/mistake/Kelvane.ini"
+"$tool" lint "$work/mistake/Kelvane.ini" >"$work/out" 2>&1
 check "a folder: exit 2" test $? -eq 2
 "$tool" lint "$work/no-such.ini" --json >"$work/out.json" 2>/dev/null
 check "--json says so too" python3 -c 'import json, sys; assert "error" in json.load(open(sys.argv[1]))' "$work/out.json"
@@ -82,14 +83,44 @@ check "--json says so too" python3 -c 'import json, sys; assert "error" in json.
 "$tool" lint "$work/no-such.ini" >"$work/out" 2>&1
 check "a missing file: why and what the plug-in does" says "cannot read $work/no-such.ini: no such file; without a Kelvane.ini in the game folder the plug-in writes the default file"
 check "a missing file: what to do" says "what to do: check the name and the folder"
-"$tool" lint "$work/folder.ini" >"$work/out" 2>&1
-check "a folder: why" says "cannot read $work/folder.ini: it is a folder; the plug-in opens it, reads no line from it and writes no file: every setting keeps its value, 0 at the game's start, so no train can move"
+"$tool" lint "$work/mistake/Kelvane.ini" >"$work/out" 2>&1
+check "a folder: why" says "cannot read $work/mistake/Kelvane.ini: it is a folder; the plug-in opens it, reads no line from it and writes no file: every setting keeps its value, 0 at the game's start, so no train can move"
 check "a folder: what to do" says "what to do: move the folder away"
-"$tool" lint "$work/folder.ini" --json >"$work/out.json" 2>/dev/null
+"$tool" lint "$work/mistake/Kelvane.ini" --json >"$work/out.json" 2>/dev/null
 check "a folder: --json says why" python3 -c '
 import json, sys
 report = json.load(open(sys.argv[1]))
 assert report["why"] == "it is a folder" and "no train can move" in report["plugin_does"], report' "$work/out.json"
+
+# A game folder: lint reads the Kelvane.ini in it, and says so when there is none.
+(cd "$work" && "$tool" lint fresh) >"$work/out" 2>&1
+check "a folder: its Kelvane.ini, exit 0" test $? -eq 0
+check "a folder: its Kelvane.ini is named" test "$(head -n 1 "$work/out")" = "fresh/Kelvane.ini: encoding: ASCII"
+mkdir "$work/empty"
+(cd "$work" && "$tool" lint empty) >"$work/out" 2>&1
+check "a folder without a Kelvane.ini: exit 2" test $? -eq 2
+check "a folder without a Kelvane.ini: one line" test "$(wc -l <"$work/out")" -eq 1
+check "a folder without a Kelvane.ini: names the file looked for" says "cannot read empty/Kelvane.ini: no such file;"
+(cd "$work" && "$tool" lint mistake/) >"$work/out" 2>&1
+check "a folder whose Kelvane.ini is a folder: the folder's answer" says "cannot read mistake/Kelvane.ini: it is a folder;"
+
+# Newcomers' mistakes: each gets one line, exit 2.
+one_line_refusal() {  # description, what it must say, lint's arguments...
+    local description=$1 text=$2
+    shift 2
+    "$tool" lint "$@" >"$work/out" 2>&1
+    check "$description: exit 2" test $? -eq 2
+    check "$description: one line" test "$(wc -l <"$work/out")" -eq 1
+    check "$description: says why" says "$text"
+}
+mkdir "$work/notepad"
+cp "$work/fresh/Kelvane.ini" "$work/notepad/Kelvane.ini.txt"
+one_line_refusal "a name Notepad gave" "cannot read $work/notepad/Kelvane.ini: no such file, but Kelvane.ini.txt is there: Windows hides its .txt ending; the plug-in reads only Kelvane.ini: without it, it writes the default file at the game's start and runs on its defaults; what to do: rename Kelvane.ini.txt to Kelvane.ini" "$work/notepad"
+(cd "$work/fresh" && "$tool" config >/dev/null 2>&1)
+one_line_refusal "the plug-in's log" "cannot read $work/fresh/Kelvane.log: it is Kelvane.log, what the plug-in made of Kelvane.ini, not a settings file; give the Kelvane.ini beside it, or the game folder" "$work/fresh/Kelvane.log"
+printf 'MZ\x90\x00\x03' >"$work/Kelvane.asi"
+one_line_refusal "a program" "it is a program (a Windows .exe, .dll or .asi), not a settings file" "$work/Kelvane.asi"
+one_line_refusal "an empty path" "kelvane-sim lint: the path is empty: give Kelvane.ini, or the game folder that holds it (see kelvane-sim lint --help)" ""
 
 # The issue's files: the default file with one line changed, as a player edits it.
 with_line() {  # key, the line that replaces its line; prints the file's name

@@ -23,7 +23,9 @@ std::string FileNote(const ConfigFileState& before) {
     const bool there = fs::exists(name, error);
     switch (before.kind) {
         case ConfigFileKind::Missing: {
-            if (there) return "wrote " + name + " with the defaults: there was none";
+            // A file of another name that the player meant, such as Kelvane.ini.txt.
+            const std::string meant = before.why == "no such file" ? "" : "; " + before.why + "; what to do: " + before.toDo;
+            if (there) return "wrote " + name + " with the defaults: there was none" + meant;
             const std::string why = WhyFolderIsNotWritable(fs::current_path(error));
             return "could not write " + name + ": " + (why.empty() ? "the file could not be created" : why) +
                    "; the plug-in runs on its defaults without a file";

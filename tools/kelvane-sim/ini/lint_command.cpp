@@ -115,25 +115,35 @@ void PrintJson(const std::filesystem::path& path, const LintReport& lint, std::o
 
 }  // namespace
 
-int RunLintCommand(const std::filesystem::path& file, bool json, std::ostream& out, std::ostream& err) {
+int RunLintCommand(const std::filesystem::path& given, bool json, std::ostream& out, std::ostream& err) {
+    if (given.empty()) {
+        err << "kelvane-sim lint: " << EmptyPath << " (see kelvane-sim lint --help)\n";
+        return 2;
+    }
+    const std::filesystem::path file = ConfigFileAt(given);
+    const std::string name = kelvane::Printable(file.string());
+    // Says in one line why the file gives no report, and in the JSON document too.
+    const auto refuse = [&](const std::string& why, const std::string& pluginDoes, const std::string& toDo) {
+        if (json) {
+            Dump({{"file", name},
+                  {"error", "cannot read the file"},
+                  {"why", why},
+                  {"plugin_does", pluginDoes},
+                  {"to_do", toDo}},
+                 out);
+        }
+        err << "kelvane-sim: cannot read " << name << ": " << why;
+        if (!pluginDoes.empty()) err << "; " << pluginDoes;
+        if (!toDo.empty()) err << "; what to do: " << toDo;
+        err << '\n';
+        return 2;
+    };
+    if (const std::string why = WhyNotASettingsFile(file); !why.empty()) return refuse(why, "", "");
     const std::optional<LintReport> report = LintConfigFile(file);
     if (!report) {
         ConfigFileState state = InspectConfigFile(file);
         if (state.kind == ConfigFileKind::Readable) state.why = "it could not be read";
-        const std::string name = kelvane::Printable(file.string());
-        if (json) {
-            Dump({{"file", name},
-                  {"error", "cannot read the file"},
-                  {"why", state.why},
-                  {"plugin_does", state.pluginDoes},
-                  {"to_do", state.toDo}},
-                 out);
-        }
-        err << "kelvane-sim: cannot read " << name << ": " << state.why;
-        if (!state.pluginDoes.empty()) err << "; " << state.pluginDoes;
-        if (!state.toDo.empty()) err << "; what to do: " << state.toDo;
-        err << '\n';
-        return 2;
+        return refuse(state.why, state.pluginDoes, state.toDo);
     }
     if (json) {
         PrintJson(file, *report, out);
