@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "config/config_reader.h"
@@ -20,20 +21,29 @@ std::string Heading(ConfigRead when) {
                                        : read + " again when you pressed the enter key beside a train";
 }
 
+// The log's line ends: Windows editors expect CR LF there. It is written byte for byte,
+// so that its length in the file is known.
+#ifdef _WIN32
+constexpr std::string_view LineEnd = "\r\n";
+#else
+constexpr std::string_view LineEnd = "\n";
+#endif
+
 // Writes the log over the last one and cuts it to its length. Emptying a file and writing
 // it again makes ext4 (Linux, and the game run there) write it to the disk at once: a
 // stall of milliseconds in the frame of the press.
-void WriteLog(const std::string& text) {
-    std::fstream log(ConfigLogName, std::ios::in | std::ios::out);
-    if (!log.is_open()) log.open(ConfigLogName, std::ios::out);
+void WriteLog(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    ForEachConfigLine(text, [&](std::string_view line) { (bytes += line) += LineEnd; });
+    std::fstream log(ConfigLogName, std::ios::in | std::ios::out | std::ios::binary);
+    if (!log.is_open()) log.open(ConfigLogName, std::ios::out | std::ios::binary);
     if (!log.is_open()) return;
-    log << text;
-    // Where the text ends in the file: in text mode on Windows each line end takes two bytes.
-    const std::streamoff end = log.tellp();
+    log.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     log.close();
-    if (!log || end < 0) return;
+    if (!log) return;
     std::error_code ignored;
-    std::filesystem::resize_file(ConfigLogName, static_cast<std::uintmax_t>(end), ignored);
+    std::filesystem::resize_file(ConfigLogName, bytes.size(), ignored);
 }
 
 constexpr const char* CannotOpen =

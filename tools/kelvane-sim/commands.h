@@ -10,6 +10,12 @@
 
 namespace kelvane_sim {
 
+// The one wording in which the Windows tool refuses what only the Linux tool does
+// (pictures, play, soak, bench), after "kelvane-sim: ", before any output or folder.
+inline std::string LinuxToolOnly(const std::string& what) {
+    return what + " is in the Linux tool only, not in kelvane-sim.exe";
+}
+
 // Starts the plug-in in the current folder, as the game would, and prints the 25
 // effective settings as "Key = value" in file order.
 int RunConfigCommand();

@@ -37,7 +37,9 @@ says defaults "kelvane-sim: wrote Kelvane.ini with the defaults: there was none"
 [ "$(wc -l <"$work/fresh/Kelvane.ini")" -eq 50 ] || { echo "FAIL fresh: Kelvane.ini is not the 50-line default"; failures=$((failures + 1)); }
 
 says defaults "; the plug-in wrote Kelvane.log, what it made of the file"
-if grep -qxF "no problems" "$work/fresh/Kelvane.log" && grep -qxF "Train.SpeedForward = 40.0" "$work/fresh/Kelvane.log"; then
+# Line ends aside: the Windows tool's test runs this one too.
+tr -d '\r' <"$work/fresh/Kelvane.log" >"$work/fresh.log"
+if grep -qxF "no problems" "$work/fresh.log" && grep -qxF "Train.SpeedForward = 40.0" "$work/fresh.log"; then
     echo "ok   fresh: Kelvane.log finds no problem and lists the settings"; passes=$((passes + 1))
 else
     echo "FAIL fresh: Kelvane.log"; cat "$work/fresh/Kelvane.log"; failures=$((failures + 1))

@@ -49,6 +49,7 @@ std::optional<fs::file_time_type> LogWritten() {
 }  // namespace
 
 int RunConfigCommand() {
+    NeedStandIn("config");
     const ConfigFileState before = InspectConfigFile(kelvane::ConfigFileName);
     const std::optional<fs::file_time_type> logBefore = LogWritten();
     KsimReset();

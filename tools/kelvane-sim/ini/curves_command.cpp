@@ -104,6 +104,10 @@ int RunCurvesCommand(const fs::path& given, const std::optional<fs::path>& outDi
         err << "kelvane-sim curves: " << EmptyPath << " (see kelvane-sim curves --help)\n";
         return 2;
     }
+    if (outDir && !CurvesPictureAvailable()) {
+        err << "kelvane-sim: " << LinuxToolOnly("curves --out (curves.png)") << '\n';
+        return 2;
+    }
     const fs::path file = ConfigFileAt(given);
     if (const std::string why = WhyNotASettingsFile(file); !why.empty()) {
         err << "kelvane-sim: cannot read " << file.string() << ": " << why << '\n';
