@@ -1,5 +1,6 @@
 #include "config/config_log.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -77,9 +78,14 @@ std::string ConfigLogText(const std::optional<ConfigReport>& report, const Setti
 void ReadConfigFile(Settings& settings, ConfigRead when) {
     WriteDefaultConfig(settings);
     LoadSettings(settings);
-    std::optional<ConfigReport> report;
-    if (const std::optional<ConfigText> text = ReadConfigText(ConfigFileName)) report = ReportOnConfigText(*text);
-    WriteLog(ConfigLogText(report, settings, when));
+    // The log is for the player's eyes only: running out of memory for it must not end
+    // the script, and with it every ride.
+    try {
+        std::optional<ConfigReport> report;
+        if (const std::optional<ConfigText> text = ReadConfigText(ConfigFileName)) report = ReportOnConfigText(*text);
+        WriteLog(ConfigLogText(report, settings, when));
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace kelvane
