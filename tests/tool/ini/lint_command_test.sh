@@ -127,14 +127,16 @@ with_line() {  # key, the line that replaces its line; prints the file's name
     sed "s/^$1 .*/$2/" "$work/fresh/Kelvane.ini" >"$work/$1.ini"
     echo "$work/$1.ini"
 }
-ride_breaker() {  # description, key, new line, what lint must say
+lint_line() {  # description, key, new line, exit status, the summary's first words, what lint must say
     local file
     file=$(with_line "$2" "$3")
     "$tool" lint "$file" >"$work/out" 2>&1
-    check "$1: exit 1" test $? -eq 1
-    check "$1: says why" says "PROBLEM: sets $2 to $4"
-    check "$1: counted" test "$(tail -n 1 "$work/out" | cut -d' ' -f2-3)" = "1 problem"
+    check "$1: exit $4" test $? -eq "$4"
+    check "$1: says why" says "$6"
+    check "$1: counted" test "$(tail -n 1 "$work/out" | cut -d' ' -f2-3)" = "$5"
 }
+ride_breaker() { lint_line "$1" "$2" "$3" 1 "1 problem" "PROBLEM: sets $2 to $4"; }  # ..., what the line sets
+note_only() { lint_line "$1" "$2" "$3" 0 "no problems" "$4"; }  # ..., the note
 ride_breaker "a comma decimal" Train.Braking "Train.Braking = 2,5" "2.0; did you mean 2.5? the plug-in reads 2"
 ride_breaker "a derailment sensitivity of 1" Train.Derailment "Train.Derailment = 1.0" \
     "1.0; a derailment sensitivity of 1: the train derails at once, even standing still"
@@ -154,14 +156,6 @@ ride_breaker "no braking" Train.Braking "Train.Braking = 0" \
     "0.0; a braking of 0 or less: the brake and the handbrake never slow the train, so it cannot stop"
 ride_breaker "no tram reverse" Tram.SpeedBackward "Tram.SpeedBackward = 0" \
     "0.0; a backward top speed of 0 or less: the tram cannot reverse"
-note_only() {  # description, key, new line, the note lint must give
-    local file
-    file=$(with_line "$2" "$3")
-    "$tool" lint "$file" >"$work/out" 2>&1
-    check "$1: exit 0" test $? -eq 0
-    check "$1: noted" says "$4"
-    check "$1: no problem" test "$(tail -n 1 "$work/out" | cut -d' ' -f2-3)" = "no problems"
-}
 note_only "a common key under [Tram]" Trains.EnterDelay "[Tram]\nTrains.EnterDelay = 0.7\n[Common]" \
     ":23: sets Trains.EnterDelay to 0.7; it stands under [Tram], but Trains.EnterDelay belongs to [Common]; the plug-in reads keys by their names alone, so it sets Trains.EnterDelay all the same"
 note_only "a tram's top speed above 100 m/s" Tram.SpeedForward "Tram.SpeedForward = 100000" \
