@@ -7,9 +7,13 @@
 
 /* Put KSIM_API before every function of this API. On Windows it exports the function
    from the stand-in ScriptHookV.dll (built with KSIM_BUILDING_STAND_IN) and imports it
-   everywhere else; on Linux, where the stand-in is linked in, it is empty. */
+   everywhere else, but for a program that loads the stand-in itself when it needs it
+   (built with KSIM_LOADED_AT_RUN_TIME) and defines the functions it calls; on Linux,
+   where the stand-in is linked in, it is empty. */
 #if defined(_WIN32) && defined(KSIM_BUILDING_STAND_IN)
 #define KSIM_API __declspec(dllexport)
+#elif defined(_WIN32) && defined(KSIM_LOADED_AT_RUN_TIME)
+#define KSIM_API
 #elif defined(_WIN32)
 #define KSIM_API __declspec(dllimport)
 #else

@@ -14,6 +14,7 @@
 
 #include "commands.h"
 #include "option_values.h"
+#include "plugin_module.h"
 #include "text/nearest_word.h"
 
 namespace {
@@ -39,6 +40,13 @@ const CLI::Validator WritableFileNotStandardOutput(
     "FILE");
 const CLI::Validator UsableFolder([](std::string& path) { return kelvane_sim::FolderProblem(path); }, "DIR");
 
+// The Windows tool's help offers only what it can run: what only the Linux tool has is
+// hidden there (and refused, in one wording, if asked for all the same).
+template <typename Item>
+Item* LinuxToolOnlyItem(Item* item) {
+    return kelvane_sim::HasLinuxOnlyCommands() ? item : item->group("");
+}
+
 void AddScenarioOptions(CLI::App& command, kelvane_sim::ScenarioOptions& options) {
     using kelvane_sim::ProgressStyle;
     command.add_option("--game-dir", options.gameDir, "Game folder to run in (default: a fresh temporary folder)")
@@ -48,8 +56,8 @@ void AddScenarioOptions(CLI::App& command, kelvane_sim::ScenarioOptions& options
                     "Write one JSON line per frame to this file (- for standard output) instead of the timeline")
         ->check(WritableFile)
         ->option_text("FILE");
-    command
-        .add_option("--out", options.out, "Also write hud.png, ride.png and map.png into this folder (Linux tool only)")
+    LinuxToolOnlyItem(
+        command.add_option("--out", options.out, "Also write hud.png, ride.png and map.png into this folder (Linux tool only)"))
         ->check(UsableFolder)
         ->option_text("DIR");
     const std::map<std::string, ProgressStyle> styles = {{"auto", ProgressStyle::Automatic},
@@ -109,7 +117,7 @@ const CLI::Validator ExistingFile(
 std::string UnknownCommand(const CLI::App& app, const std::string& word) {
     std::vector<std::string> commands;
     std::string names;
-    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App* command) { return !command->get_group().empty(); })) {
         commands.push_back(command->get_name());
         names += (names.empty() ? "" : ", ") + command->get_name();
     }
@@ -200,16 +208,18 @@ int main(int argc, char** argv) {
     CLI::App app{"kelvane-sim: runs the Kelvane plug-in on a stand-in script hook and game world", "kelvane-sim"};
     app.require_subcommand(0, 1);
     app.set_version_flag("--version", std::string("kelvane-sim ") + KELVANE_VERSION, "Print the version and exit");
+    const bool linuxOnly = kelvane_sim::HasLinuxOnlyCommands();
     app.footer(
-        "Examples:\n"
-        "  kelvane-sim                                  play the default ride and show its timeline\n"
-        "  kelvane-sim run scenarios/freight_ride.toml  play a scenario file and check its expectations\n"
-        "  kelvane-sim play                             drive the default ride's world from a browser\n"
+        std::string("Examples:\n"
+                    "  kelvane-sim                                  play the default ride and show its timeline\n"
+                    "  kelvane-sim run scenarios/freight_ride.toml  play a scenario file and check its expectations\n") +
+        (linuxOnly ? "  kelvane-sim play                             drive the default ride's world from a browser\n" : "") +
         "  kelvane-sim config                           print the 25 settings the plug-in starts with here\n"
-        "  kelvane-sim lint Kelvane.ini                 say what the plug-in does with each line\n"
-        "  kelvane-sim curves --out pictures            how trains accelerate, brake and derail\n"
-        "  kelvane-sim soak --frames 100000 --seed 1    random play with faults, checked every frame\n"
-        "  kelvane-sim bench --json bench.json          the plug-in's CPU time per frame\n"
+        "  kelvane-sim lint Kelvane.ini                 say what the plug-in does with each line\n" +
+        (linuxOnly ? "  kelvane-sim curves --out pictures            how trains accelerate, brake and derail\n"
+                     "  kelvane-sim soak --frames 100000 --seed 1    random play with faults, checked every frame\n"
+                     "  kelvane-sim bench --json bench.json          the plug-in's CPU time per frame\n"
+                   : "  kelvane-sim curves                           how trains accelerate, brake and derail\n") +
         "Exit status: 0 done, 1 an expectation, a check or a lint finding failed, 2 a usage or file error.\n");
     // Paths such as /home/me/ride.toml are arguments, not Windows-style "/option"s.
     app.allow_windows_style_options(false);
@@ -217,7 +227,8 @@ int main(int argc, char** argv) {
     kelvane_sim::ScenarioOptions ride;
     CLI::App* rideCommand = app.add_subcommand("ride", "Play the built-in default ride and show its timeline (the default)");
     AddScenarioOptions(*rideCommand, ride);
-    rideCommand->footer("Example: kelvane-sim ride --out pictures   (the timeline, and hud.png, ride.png, map.png)\n");
+    rideCommand->footer(linuxOnly ? "Example: kelvane-sim ride --out pictures   (the timeline, and hud.png, ride.png, map.png)\n"
+                                  : "Example: kelvane-sim ride   (the timeline and the outcome of the expectations)\n");
 
     kelvane_sim::ScenarioOptions run;
     std::filesystem::path scenario;
@@ -229,15 +240,20 @@ int main(int argc, char** argv) {
     AddScenarioOptions(*runCommand, run);
     runCommand->footer("Example: kelvane-sim run scenarios/freight_ride.toml --trace ride.jsonl\n");
 
-    app.add_subcommand("config", "Start the plug-in in the current folder and print its 25 effective settings")
-        ->footer("Example: kelvane-sim config   (in the game folder: writes Kelvane.ini there if it is missing)\n");
+    app.add_subcommand("config",
+                       "Start the plug-in in the current folder and print its 25 effective settings (the start leaves "
+                       "Kelvane.log there)")
+        ->footer("Example: kelvane-sim config   (in the game folder: writes Kelvane.ini there if it is missing, and "
+                 "Kelvane.log)\n");
 
     std::filesystem::path lintFile = "Kelvane.ini";
     bool lintJson = false;
     CLI::App* lintCommand =
         app.add_subcommand("lint", "Say what the plug-in does with every line of a Kelvane.ini, without changing it");
-    lintCommand->add_option("path", lintFile, "The INI file (default: Kelvane.ini in the current folder)")
-        ->option_text("FILE");
+    lintCommand
+        ->add_option("path", lintFile,
+                     "The INI file, or the game folder that holds it (default: Kelvane.ini in the current folder)")
+        ->option_text("FILE|DIR");
     lintCommand->add_flag("--json", lintJson, "Give the report as JSON");
     lintCommand->footer("Example: kelvane-sim lint \"$GAME/Kelvane.ini\" --json\n");
 
@@ -245,15 +261,18 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> curvesOut;
     CLI::App* curvesCommand =
         app.add_subcommand("curves", "Show how trains accelerate, brake and derail under a Kelvane.ini's settings");
-    curvesCommand->add_option("path", curvesFile, "The INI file (default: Kelvane.ini in the current folder)")
-        ->option_text("FILE");
-    curvesCommand->add_option("--out", curvesOut, "Also write curves.png into this folder (Linux tool only)")
+    curvesCommand
+        ->add_option("path", curvesFile,
+                     "The INI file, or the game folder that holds it (default: Kelvane.ini in the current folder)")
+        ->option_text("FILE|DIR");
+    LinuxToolOnlyItem(curvesCommand->add_option("--out", curvesOut, "Also write curves.png into this folder (Linux tool only)"))
         ->option_text("DIR");
-    curvesCommand->footer("Example: kelvane-sim curves Kelvane.ini --out pictures\n");
+    curvesCommand->footer(linuxOnly ? "Example: kelvane-sim curves Kelvane.ini --out pictures\n"
+                                    : "Example: kelvane-sim curves Kelvane.ini\n");
 
     kelvane_sim::PlayOptions play;
-    CLI::App* playCommand = app.add_subcommand(
-        "play", "Play a scenario's world in real time and drive it from a browser page (Linux tool only)");
+    CLI::App* playCommand = LinuxToolOnlyItem(app.add_subcommand(
+        "play", "Play a scenario's world in real time and drive it from a browser page (Linux tool only)"));
     playCommand->add_option("scenario", play.scenario, "Scenario file (TOML; default: the default ride's world)")
         ->check(ExistingFile)
         ->option_text("FILE");
@@ -274,8 +293,8 @@ int main(int argc, char** argv) {
         ->option_text("FILE");
 
     kelvane_sim::SoakOptions soak;
-    CLI::App* soakCommand =
-        app.add_subcommand("soak", "Random but reproducible play with faults, checking every frame (Linux only)");
+    CLI::App* soakCommand = LinuxToolOnlyItem(
+        app.add_subcommand("soak", "Random but reproducible play with faults, checking every frame (Linux only)"));
     soakCommand
         ->add_option("--frames", soak.frames,
                      "Frames to play, from 1 to " + std::to_string(kelvane_sim::SoakOptions::MostFrames) +
@@ -302,8 +321,8 @@ int main(int argc, char** argv) {
     soakCommand->footer("Example: kelvane-sim soak --frames 100000 --seed 7   (the same seed replays the same run)\n");
 
     kelvane_sim::BenchOptions bench;
-    CLI::App* benchCommand = app.add_subcommand(
-        "bench", "The plug-in's CPU time per frame in each phase, and the stand-in's speed (Linux only)");
+    CLI::App* benchCommand = LinuxToolOnlyItem(app.add_subcommand(
+        "bench", "The plug-in's CPU time per frame in each phase, and the stand-in's speed (Linux only)"));
     benchCommand->add_option("--json", bench.json, "Also write the figures to this file as JSON")
         ->check(WritableFileNotStandardOutput)
         ->option_text("FILE");

@@ -69,16 +69,18 @@ bool TraceOnStandardOutput(const ScenarioOptions& options) { return options.trac
 
 // Loads the scenario into a fresh world inside the game folder, starts the plug-in there
 // and plays the scenario. The timeline is printed unless a trace is written.
-int PlayScenario(const std::function<int()>& load, const std::string& what, const ScenarioOptions& options) {
+int PlayScenario(const std::string& command, const std::function<int()>& load, const std::string& what,
+                 const ScenarioOptions& options) {
     const bool traceToStdout = TraceOnStandardOutput(options);
     std::optional<fs::path> traceFile;
     if (options.trace && !traceToStdout) traceFile = fs::absolute(*options.trace);
+    if (options.out && !RidePicturesAvailable()) {
+        std::cerr << "kelvane-sim: " << LinuxToolOnly(command + " --out (hud.png, ride.png, map.png)") << '\n';
+        return 2;
+    }
+    NeedStandIn(command);
     std::optional<fs::path> out;
     if (options.out) {
-        if (!RidePicturesAvailable()) {
-            std::cerr << "kelvane-sim: --out: pictures are made by the Linux tool only\n";
-            return 2;
-        }
         out = fs::absolute(*options.out);
         std::error_code error;
         fs::create_directories(*out, error);
@@ -135,13 +137,13 @@ int PlayScenario(const std::function<int()>& load, const std::string& what, cons
 
 int RunScenarioCommand(const fs::path& scenario, const ScenarioOptions& options) {
     const std::string path = fs::absolute(scenario).string();
-    return PlayScenario([&] { return KsimLoadScenarioFile(path.c_str(), ToStderr, nullptr); },
+    return PlayScenario("run", [&] { return KsimLoadScenarioFile(path.c_str(), ToStderr, nullptr); },
                         scenario.filename().string(), options);
 }
 
 int RunRideCommand(const ScenarioOptions& options) {
     return PlayScenario(
-        [] { return KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr); },
+        "ride", [] { return KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr); },
         "the default ride", options);
 }
 

@@ -18,6 +18,8 @@ check "the same seed plays the same run" diff <(summary first.out) <(summary sec
 check "another seed plays another run" bash -c '! diff -q <(grep faults "$0") <(grep faults "$1") >/dev/null' first.out other.out
 check "the summary names frames, faults, boardings, derailments and explosions" \
     grep -q -e '^  boardings [0-9]*, derailments [0-9]*, explosions [0-9]*$' first.out
+check "the plug-in wrote Kelvane.log, and each was the log of the file it read" \
+    grep -Eq 'Kelvane.log written [1-9][0-9]* times, each the log of the Kelvane.ini read$' first.out
 check "no Kelvane.ini is left in the caller's folder" test ! -e Kelvane.ini
 
 check "away from a terminal, progress is a plain line every tenth on standard error" \

@@ -93,6 +93,9 @@ std::vector<PhaseFrame> PhaseFrames() {
     derailed.derailed = true;
     return {
         {"on foot", kelvane::CabState{}, {}},
+        // The enter key goes down beside the locomotive: the configuration is read
+        // again, the player is found too far away to board, and the frame ends.
+        {"boarding press (reads Kelvane.ini)", kelvane::CabState{}, {Enter}, {Enter}, false},
         {"boarding", boarding, {Enter}},
         {"in the cab", InCab(), {Throttle}},
         {"derailed", derailed, {}},
@@ -117,7 +120,7 @@ void FramePlayer::Install() {
 }
 
 FrameCost FramePlayer::Play(const PhaseFrame& phase, int frames) {
-    if (lastPhase_ != &phase) HoldControls(phase.heldControls);
+    if (lastPhase_ != &phase) HoldControls(phase.heldControls, phase.justPressed);
     lastPhase_ = &phase;
     slice.phase = &phase;
     slice.frames = frames;

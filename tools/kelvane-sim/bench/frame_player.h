@@ -14,10 +14,15 @@ struct PhaseFrame {
     std::string name;
     kelvane::CabState state;  // as the frame begins: every frame starts from it
     std::set<int> heldControls;
+    std::set<int> justPressed = {};  // of the controls held
+    // A frame of every game frame of a phase, which the per-frame target is for; false
+    // for a frame that comes once per action (the press that reloads Kelvane.ini).
+    bool everyFrame = true;
 };
 
-// On foot, boarding, in the cab, derailed, the autopilot's evaluation and plain frames,
-// and the wreck upkeep with 20 wrecks, plain and with a sampling pass.
+// On foot, the boarding press, boarding, in the cab, derailed, the autopilot's
+// evaluation and plain frames, and the wreck upkeep with 20 wrecks, plain and with a
+// sampling pass.
 std::vector<PhaseFrame> PhaseFrames();
 
 struct FrameCost {

@@ -3,7 +3,8 @@
 // no native got an infinite or NaN float, is unknown to the game or got another number
 // of arguments than the game reads; the plug-in's vehicles stay few (the wreck list is
 // cut to 20 at every clean-up, plus the vehicle that replaced the player's lead car); the
-// INI is never written to once it exists; and the player sees nothing wrong: no
+// INI is never written to once it exists; every Kelvane.log is the log of the INI that
+// was read; and the player sees nothing wrong: no
 // teleport, no train driven that the living player is not using, and no driving display
 // unless the living player sits in a cab.
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "soak/ini_watch.h"
+#include "soak/log_watch.h"
 #include "world/world.h"
 
 namespace kelvane_sim {
@@ -25,7 +27,7 @@ inline constexpr double BoardingReach = 25.0;
 
 class SoakChecks {
 public:
-    SoakChecks(const sim::World& world, IniWatch& ini) : world_(world), ini_(ini) {}
+    SoakChecks(const sim::World& world, IniWatch& ini, LogWatch& log) : world_(world), ini_(ini), log_(log) {}
 
     // What the player is doing as the frame begins, with the controls held in it.
     void BeforeFrame(const std::set<int>& held);
@@ -39,6 +41,7 @@ private:
 
     const sim::World& world_;
     IniWatch& ini_;
+    LogWatch& log_;
     int mostVehicles_ = 0;
 
     // As the frame began.

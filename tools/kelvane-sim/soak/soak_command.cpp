@@ -19,6 +19,7 @@
 #include "soak/crash_report.h"
 #include "soak/crash_walls.h"
 #include "soak/ini_watch.h"
+#include "soak/log_watch.h"
 #include "progress.h"
 #include "soak/resident_memory.h"
 #include "soak/soak_checks.h"
@@ -79,7 +80,7 @@ std::string Mib(double bytes) {
 
 void PrintSummary(std::ostream& out, const SoakOptions& options, const std::string& origin, const SoakOutcome& run,
                   const sim::World& world, const SoakFaults& faults, const SoakChecks& checks,
-                  const IniWatch& ini) {
+                  const IniWatch& ini, const LogWatch& log) {
     char line[256];
     std::snprintf(line, sizeof line, "soak: %llu frames from seed %llu on %s",
                   static_cast<unsigned long long>(run.frames), static_cast<unsigned long long>(options.seed),
@@ -97,7 +98,8 @@ void PrintSummary(std::ostream& out, const SoakOptions& options, const std::stri
     }
     out << '\n';
     out << "  trains respawned " << faults.TrainsRespawned() << "; Kelvane.ini created by the plug-in "
-        << ini.FilesCreated() << " times\n";
+        << ini.FilesCreated() << " times; Kelvane.log written " << log.LogsChecked()
+        << " times, each the log of the Kelvane.ini read\n";
     out << "  vehicles of the plug-in alive at most " << checks.MostVehiclesSeen() << " (limit "
         << MostVehiclesOfThePlugin << ")\n";
     if (!MemoryIsMeasured) {
@@ -179,12 +181,14 @@ int RunSoakCommand(const SoakOptions& options) {
 
     SoakRandom random(options.seed);
     IniWatch ini(folder.Path() / "Kelvane.ini");
+    LogWatch log(folder.Path());
     SoakPlayer player(simulation.world(), random);
-    SoakFaults faults(simulation.world(), random, scenario, folder.Path(), ini, [] {
+    SoakFaults faults(simulation.world(), random, scenario, folder.Path(), ini, log, [&log] {
         UnloadPlugin();
         LoadPlugin();
+        log.PluginLoaded();
     });
-    SoakChecks checks(simulation.world(), ini);
+    SoakChecks checks(simulation.world(), ini, log);
     const ProgressStyle style =
         ResolveProgressStyle(ProgressStyle::Automatic, StandardErrorIsTerminal(), traceOnStdout);
     Progress progress(stderr, style, "soak", ProgressUnit::Frames);
@@ -193,6 +197,7 @@ int RunSoakCommand(const SoakOptions& options) {
     // native calls: the hook's log takes them from the start, not as a late growth.
     sim::hook::ReserveCallLog(CallsOfTheBusiestFrame);
     LoadPlugin();
+    log.PluginLoaded();
     SoakOutcome run = Play(options, simulation, player, faults, checks, trace, progress);
     faults.Finish();
     UnloadPlugin();
@@ -210,7 +215,7 @@ int RunSoakCommand(const SoakOptions& options) {
         run.failure = "resident memory grew by " + Mib(MemoryGrowth(run)) + " between frame " +
                       std::to_string(options.frames / 10) + " and the end";
     }
-    PrintSummary(out, options, origin, run, simulation.world(), faults, checks, ini);
+    PrintSummary(out, options, origin, run, simulation.world(), faults, checks, ini, log);
     if (!run.failure) {
         out << "soak: every check held in every frame\n";
         return 0;
