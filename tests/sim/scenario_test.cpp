@@ -463,7 +463,9 @@ player_vehicle = "none"
     ASSERT_EQ(results.size(), 6u);
     EXPECT_TRUE(results[0].met) << results[0].detail;
     EXPECT_FALSE(results[1].met);
-    EXPECT_NE(results[1].detail.find("goods runs at"), std::string::npos) << results[1].detail;
+    // A bound left open is not printed as a number.
+    EXPECT_EQ(results[1].detail.rfind("goods runs at ", 0), 0u) << results[1].detail;
+    EXPECT_NE(results[1].detail.find(" m/s, not at least 2.99 at 0.50 s"), std::string::npos) << results[1].detail;
     EXPECT_TRUE(results[2].met) << results[2].detail;
     EXPECT_FALSE(results[3].met);
     EXPECT_TRUE(results[4].met) << results[4].detail;
@@ -491,7 +493,9 @@ player_distance_max = 20.0
     ASSERT_EQ(played.report.results.size(), 2u);
     EXPECT_TRUE(played.report.results[0].met) << played.report.results[0].detail;
     EXPECT_FALSE(played.report.results[1].met);
-    EXPECT_NE(played.report.results[1].detail.find("the player's distance to goods is 30."), std::string::npos)
+    EXPECT_EQ(played.report.results[1].detail.rfind("the player's distance to goods is 30.0", 0), 0u)
+        << played.report.results[1].detail;
+    EXPECT_NE(played.report.results[1].detail.find(", not at most 20.000"), std::string::npos)
         << played.report.results[1].detail;
 }
 
@@ -520,6 +524,12 @@ TEST(ScreenBars, AreReadFromTheirTwoRectanglesAndJudgedByLineColourAndFill) {
     EXPECT_FALSE(Mismatch(expectation, world));
     expectation.barColour = "white";
     EXPECT_TRUE(Mismatch(expectation, world));
+    expectation.barColour = "red";
+    expectation.barFillMin = 0.5;
+    expectation.barFillMax = 0.6;
+    EXPECT_EQ(Mismatch(expectation, world).value_or("held"), "the derailment bar's fill is 0.250, outside 0.500..0.600");
+    expectation.barFillMax.reset();
+    EXPECT_EQ(Mismatch(expectation, world).value_or("held"), "the derailment bar's fill is 0.250, not at least 0.500");
     expectation = Expectation{};
     expectation.noBarAt = 0.951f;
     ASSERT_TRUE(Mismatch(expectation, world));
