@@ -1,8 +1,11 @@
-// The timeline tells what the game took away and what the engineer did, as the plug-in
-// plays a ride: each case's lines appear in order, at several frame rates.
+// What a run tells of a ride that the plug-in plays: the timeline says what the game took
+// away and what the engineer did, each case's lines in order, at several frame rates; the
+// ride record, which the pictures draw, keeps deaths, respawns and arrests apart from
+// leaving.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +23,7 @@ namespace {
 
 // A freight train with its engineer, the player beside it boarding at 1 s and driving off;
 // a shunting engine of its own on a siding 30 m north.
-std::string Ride(float frameTime, const std::string& more) {
+std::string PluginRide(float frameTime, const std::string& more) {
     return "duration = 30\nframe_time = " + std::to_string(frameTime) + R"(
 [[tracks]]
 name = "main"
@@ -51,22 +54,32 @@ hold = 6.0
 )" + more;
 }
 
+struct Told {
+    std::string timeline;
+    RideRecord record;
+};
+
 // Plays the text with the plug-in as the game's script, in a game folder of its own.
-std::string Timeline(const std::string& text) {
+Told PlayWithPlugin(const std::string& text) {
     kelvane_test::TempFolder folder;
     const Scenario scenario = ParseScenario(text, "test");
     PrepareGameFolder(scenario);
     std::ostringstream timeline;
+    Told told;
     {
         Simulation simulation;
         ScenarioRunner runner(scenario, simulation);
         static char plugin = 0;
         scriptRegister(&plugin, kelvane::scriptMain);
-        runner.Run(nullptr, &timeline);
+        RunOutputs outputs;
+        outputs.timeline = &timeline;
+        outputs.rideRecord = &told.record;
+        runner.Run(outputs);
         scriptUnregister(&plugin);
     }
     hook::Reset();
-    return timeline.str();
+    told.timeline = timeline.str();
+    return told;
 }
 
 struct TimelineCase {
@@ -99,7 +112,7 @@ class TimelineLines : public testing::TestWithParam<std::tuple<TimelineCase, flo
 
 TEST_P(TimelineLines, TellWhatHappenedInOrder) {
     const auto& [c, frameTime] = GetParam();
-    const std::string timeline = Timeline(Ride(frameTime, c.more));
+    const std::string timeline = PlayWithPlugin(PluginRide(frameTime, c.more)).timeline;
     std::size_t from = 0;
     for (const char* line : c.lines) {
         const std::size_t at = timeline.find(line, from);
@@ -151,6 +164,66 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "At" +
                std::to_string(static_cast<int>(1.0f / std::get<1>(info.param) + 0.5f)) + "Fps";
     });
+
+std::vector<RideEvent::Kind> Kinds(const RideRecord& record) {
+    std::vector<RideEvent::Kind> kinds;
+    for (const RideEvent& event : record.events) kinds.push_back(event.kind);
+    return kinds;
+}
+
+const RideEvent& OnlyEvent(const RideRecord& record, RideEvent::Kind kind) {
+    const auto found = std::find_if(record.events.begin(), record.events.end(),
+                                    [&](const RideEvent& event) { return event.kind == kind; });
+    EXPECT_EQ(std::count_if(record.events.begin(), record.events.end(),
+                            [&](const RideEvent& event) { return event.kind == kind; }),
+              1);
+    return *found;
+}
+
+bool HasMoment(const RideRecord& record, const std::string& moment, const std::string& train) {
+    return std::any_of(record.snapshots.begin(), record.snapshots.end(), [&](const RideSnapshot& snapshot) {
+        return snapshot.moment == moment && snapshot.train == train;
+    });
+}
+
+using Kind = RideEvent::Kind;
+
+TEST(RideRecord, ADeathInTheCabIsTheRidesEndAndTheRespawnNoLeaving) {
+    const RideRecord record =
+        PlayWithPlugin(PluginRide(1.0f / 60.0f, "[[events]]\nat = 9.0\naction = \"player_dies\"\nrespawn_after = 3.0\n"
+                                "position = [50, 60]\n"))
+            .record;
+    EXPECT_EQ(Kinds(record), (std::vector<Kind>{Kind::Boarding, Kind::Death, Kind::Respawn}));
+    const RideEvent& death = OnlyEvent(record, Kind::Death);
+    EXPECT_EQ(death.train, "goods");
+    EXPECT_NEAR(death.time, 9.0, 0.02);
+    const RideEvent& respawn = OnlyEvent(record, Kind::Respawn);
+    EXPECT_NEAR(respawn.time, 12.0, 0.05);
+    EXPECT_DOUBLE_EQ(respawn.where.x, 50.0);
+    EXPECT_DOUBLE_EQ(respawn.where.y, 60.0);
+    ASSERT_TRUE(respawn.movedFrom);
+    EXPECT_GT(respawn.movedFrom->x, death.where.x) << "the body rode on in its seat";
+    EXPECT_NEAR(respawn.movedFrom->y, 0.0, 3.0);
+    EXPECT_TRUE(HasMoment(record, "death", "goods"));
+    EXPECT_FALSE(HasMoment(record, "leaving", "goods"));
+}
+
+TEST(RideRecord, AnArrestInTheCabOrOnFootIsTheGamesNotTheLeaving) {
+    const RideRecord inCab =
+        PlayWithPlugin(PluginRide(1.0f / 60.0f, "[[events]]\nat = 9.0\naction = \"player_arrested\"\nposition = [0, -300]\n")).record;
+    EXPECT_EQ(Kinds(inCab), (std::vector<Kind>{Kind::Boarding, Kind::Arrest}));
+    const RideEvent& arrest = OnlyEvent(inCab, Kind::Arrest);
+    EXPECT_EQ(arrest.train, "goods");
+    EXPECT_DOUBLE_EQ(arrest.where.y, -300.0);
+    ASSERT_TRUE(arrest.movedFrom);
+    EXPECT_NEAR(arrest.movedFrom->y, 0.0, 3.0) << "arrested in the cab, on the line";
+    EXPECT_TRUE(HasMoment(inCab, "arrest", "goods"));
+
+    const RideRecord onFoot = PlayWithPlugin(PluginRide(1.0f / 60.0f, "[[events]]\nat = 0.5\naction = \"player_arrested\"\n")).record;
+    EXPECT_EQ(Kinds(onFoot), (std::vector<Kind>{Kind::Arrest}));
+    EXPECT_EQ(OnlyEvent(onFoot, Kind::Arrest).train, "");
+    EXPECT_DOUBLE_EQ(OnlyEvent(onFoot, Kind::Arrest).movedFrom->x, 300.0);
+}
 
 }  // namespace
 }  // namespace sim
