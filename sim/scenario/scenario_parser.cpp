@@ -671,6 +671,14 @@ Scenario ParseScenario(const std::string& file, const std::string& origin) {
         root = toml::parse(text, origin);
     } catch (const toml::parse_error& error) {
         const int line = static_cast<int>(error.source().begin.line);
+        // The library's "cannot redefine existing table 'player'" or "... integer 'duration'".
+        const std::string description(error.description());
+        if (const auto redefined = description.find("cannot redefine existing "); redefined != std::string::npos) {
+            const auto name = description.find('\'', redefined);
+            const std::string what = name == std::string::npos ? "a key" : description.substr(name);
+            refuse(line, what + " is given twice: a key comes once in its table, and so does a [table] header (a "
+                                "list of tables is written [[name]], once for each)");
+        }
         if (unclosed && unclosed->line <= line) {
             const std::string quotes(unclosed->quotes);
             refuse(unclosed->line,
@@ -688,6 +696,13 @@ Scenario ParseScenario(const std::string& file, const std::string& origin) {
     scenario.name = OptionalText(root, "name").value_or(origin);
     scenario.description = OptionalText(root, "description").value_or("");
     scenario.duration = NumberOr(root, "duration", Range{0.0, Day, true}, scenario.duration);
+    // A frame rate written for the frame time: 60 for 1/60 s.
+    if (const toml::node* node = root.get("frame_time"); node != nullptr && node->value<double>().value_or(0.0) > 1.0 &&
+                                                          node->value<double>().value_or(0.0) <= 1.0 / MinFrameTime) {
+        const double rate = *node->value<double>();
+        Fail(*node, "frame_time = " + Shown(rate) + ": must be from 0.0001 to 1; it is seconds per frame, so " +
+                        Shown(rate) + " frames a second is frame_time = " + Shown(1.0 / rate));
+    }
     const double frameTime = NumberOr(root, "frame_time", FrameTime, scenario.frameTime);
     scenario.frameTime = static_cast<float>(frameTime);
     scenario.groundHeight = NumberOr(root, "ground_height", Coordinate, 0.0);
@@ -767,6 +782,10 @@ Scenario ParseScenario(const std::string& file, const std::string& origin) {
             Fail(table, "a second train named '" + train.train.name + "'");
         }
         const toml::node* trackNode = table.get("track");
+        if (trackNode != nullptr && !trackNode->is_string()) {
+            Fail(*trackNode, "track must be a text, the name of a track, such as track = \"" +
+                                 (trackNames.empty() ? std::string("main") : trackNames.front()) + "\"");
+        }
         train.trackName = OptionalText(table, "track").value_or(scenario.tracks.empty() ? "" : scenario.tracks[0].name);
         const auto track = std::find(trackNames.begin(), trackNames.end(), train.trackName);
         if (track == trackNames.end()) {
@@ -788,7 +807,9 @@ Scenario ParseScenario(const std::string& file, const std::string& origin) {
         train.train.passenger = OptionalFlag(table, "passenger").value_or(false);
         const toml::node* cars = table.get("cars");
         if (cars == nullptr || cars->as_array() == nullptr || cars->as_array()->empty()) {
-            Fail(table, "a train needs its cars, the lead first");
+            Fail(cars != nullptr ? *cars : static_cast<const toml::node&>(table),
+                 "a train needs its cars, a list with the lead first, such as cars = [\"freight_locomotive\", "
+                 "\"freightcar\"]");
         }
         if (cars->as_array()->size() > Index.high + 1) Fail(*cars, "a train has at most 100 cars");
         for (const toml::node& car : *cars->as_array()) train.train.cars.push_back(Car(car));

@@ -235,7 +235,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "[[frame_time_overrides]]\nframe = 5\nframes = 2\nvalue = 0.1\n[[frame_time_overrides]]\nframe = 23\nvalue = 0.1\n",
                     11, "frame = 23 would start at 10.7 s, after the end of the run, duration = 10 s"},
         RefusalCase{"PlayerWrittenAsAList", TRACK "[[player]]\nposition = [1, 2]\n", 4,
-                    "the player is one table, written [player], not [[player]]"}),
+                    "the player is one table, written [player], not [[player]]"},
+        // Other slips a newcomer makes, answered with what to write.
+        RefusalCase{"FrameRateForTheFrameTime", "frame_time = 60\n" TRACK, 1,
+                    "frame_time = 60: must be from 0.0001 to 1; it is seconds per frame, so 60 frames a second is "
+                    "frame_time = 0.01666666667"},
+        RefusalCase{"CarsAsOneName", TRACK "[[trains]]\ncars = \"freight_locomotive\"\n", 5,
+                    "a train needs its cars, a list with the lead first, such as cars = [\"freight_locomotive\", "
+                    "\"freightcar\"]"},
+        RefusalCase{"TrackByNumber", TRACK "[[trains]]\ntrack = 0\ncars = [\"tram\", \"tram\"]\n", 5,
+                    "track must be a text, the name of a track, such as track = \"main\""},
+        RefusalCase{"KeyGivenTwice", "duration = 5\nduration = 6\n" TRACK, 2, "'duration' is given twice"},
+        RefusalCase{"PlayerGivenTwice", TRACK "[player]\nposition = [1, 1]\n[player]\nheading = 4\n", 6,
+                    "'player' is given twice: a key comes once in its table, and so does a [table] header (a list "
+                    "of tables is written [[name]], once for each)"}),
     kelvane_test::CaseName{});
 
 #undef TRACK
