@@ -289,8 +289,8 @@ std::vector<std::string> Timeline::EngineerLines(const World& world) {
         } else if (watch.commandRun > 1 && boarding) {
             now.push_back("the engineer waits with " + train.name + " while the player boards");
         } else if (watch.commandRun > 1) {
-            now.push_back("the engineer gives up following the player: " + train.name +
-                          Format(" runs on at %.2f m/s", train.cruiseSpeed));
+            now.push_back("the engineer gives up following the player, leaving " + train.name +
+                          Format(" at a cruise speed of %.2f m/s", train.cruiseSpeed));
         }
         watch.commandRun = 0;
     }

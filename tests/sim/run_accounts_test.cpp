@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"the engineer follows", "gives up"}},
             TimelineCase{"FollowThenGiveUp", GiveUp.c_str(),
                          {"the engineer takes over goods at ", "the engineer follows the player with goods\n",
-                          "the engineer gives up following the player: goods runs on at "},
+                          "the engineer gives up following the player, leaving goods at a cruise speed of "},
                          {"the engineer stops", "waits"}},
             TimelineCase{"FollowThenBoardAnother", OtherTrain.c_str(),
                          {"the engineer follows the player with goods\n",

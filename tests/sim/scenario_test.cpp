@@ -236,6 +236,19 @@ INSTANTIATE_TEST_SUITE_P(
                     11, "frame = 23 would start at 10.7 s, after the end of the run, duration = 10 s"},
         RefusalCase{"PlayerWrittenAsAList", TRACK "[[player]]\nposition = [1, 2]\n", 4,
                     "the player is one table, written [player], not [[player]]"},
+        // A key that its table does not take is told what it was meant to be.
+        RefusalCase{"KeyMisspelt", TRACK "[[trains]]\ncars = [\"tram\", \"tram\"]\npositon = 4\n", 6,
+                    "unknown key 'positon' in a train (did you mean 'position'?)"},
+        RefusalCase{"ScenarioKeyUnderAHeader", TRACK "[player]\nini = \"Train.Seat = 1\"\n", 5,
+                    "unknown key 'ini' in the player: 'ini' is a key of the scenario itself, which goes at the top of "
+                    "the file, before the first table header"},
+        RefusalCase{"DurationUnderATrain", TRACK "[[trains]]\ncars = [\"tram\", \"tram\"]\nduration = 30\n", 6,
+                    "unknown key 'duration' in a train: 'duration' is a key of the scenario itself"},
+        RefusalCase{"KeyStartingTwoKeys", TRACK "[[expect]]\nat = 1\nspeed = 3\n", 6,
+                    "unknown key 'speed' in an expectation (did you mean 'speed_min' or 'speed_max'?)"},
+        RefusalCase{"KeyOfOtherTables", TRACK "[[walls]]\nfrom = [0, 0]\nto = [1, 1]\nheading = 90\n", 7,
+                    "unknown key 'heading' in a wall: 'heading' is a key of the player or an event; write it under "
+                    "that table's header"},
         // Other slips a newcomer makes, answered with what to write.
         RefusalCase{"FrameRateForTheFrameTime", "frame_time = 60\n" TRACK, 1,
                     "frame_time = 60: must be from 0.0001 to 1; it is seconds per frame, so 60 frames a second is "
@@ -319,41 +332,6 @@ TEST(ScenarioFile, TakesAModelHashSignedOrUnsignedAndNoWider) {
     EXPECT_THROW(model("4294967296"), std::runtime_error) << "wider than 32 bits";
     EXPECT_THROW(model("-2147483649"), std::runtime_error);
 }
-
-// A key that its table does not take is told what it was meant to be.
-struct KeyHintCase {
-    const char* name;
-    const char* text;
-    const char* message;
-};
-
-class UnknownKeyHints : public testing::TestWithParam<KeyHintCase> {};
-
-TEST_P(UnknownKeyHints, SayWhatTheKeyWasMeantToBe) {
-    try {
-        ParseScenario(std::string("[[tracks]]\npoints = [[0, 0], [500, 0]]\n") + GetParam().text, "test");
-        FAIL() << "accepted: " << GetParam().text;
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, UnknownKeyHints,
-    testing::Values(
-        KeyHintCase{"Misspelt", "[[trains]]\ncars = [\"tram\", \"tram\"]\npositon = 4\n",
-                    "unknown key 'positon' in a train (did you mean 'position'?)"},
-        KeyHintCase{"ScenarioKeyUnderAHeader", "[player]\nini = \"Train.Seat = 1\"\n",
-                    "unknown key 'ini' in the player: 'ini' is a key of the scenario itself, which goes at the top of "
-                    "the file, before the first table header"},
-        KeyHintCase{"DurationUnderATrain", "[[trains]]\ncars = [\"tram\", \"tram\"]\nduration = 30\n",
-                    "unknown key 'duration' in a train: 'duration' is a key of the scenario itself"},
-        KeyHintCase{"StartOfTwoKeys", "[[expect]]\nat = 1\nspeed = 3\n",
-                    "unknown key 'speed' in an expectation (did you mean 'speed_min' or 'speed_max'?)"},
-        KeyHintCase{"KeyOfOtherTables", "[[walls]]\nfrom = [0, 0]\nto = [1, 1]\nheading = 90\n",
-                    "unknown key 'heading' in a wall: 'heading' is a key of the player or an event; write it under "
-                    "that table's header"}),
-    kelvane_test::CaseName{});
 
 TEST(ScenarioFile, ToldAKeyboardKeyForAControlNamesTheControls) {
     const auto refusal = [](const char* control) {
