@@ -1,21 +1,48 @@
 # Thin wrapper over the CMake presets. Each target installs what it needs first.
-.PHONY: all build demo test windows package windows-for-tests sanitize fuzz clean
+.PHONY: all help build tool demo check test windows package browser-for-tests windows-for-tests sanitize fuzz clean
 
 all: build
 
+help:
+	@echo "make demo      build kelvane-sim alone, play the default ride, draw its pictures into build/demo"
+	@echo "make check     build everything and run the Linux tests (not the Windows or sanitize ones)"
+	@echo "make test      every test: Linux, browser, the Windows build under wine, ASan and UBSan (CI)"
+	@echo "make build     the Linux tree, tests included;  make tool: kelvane-sim alone"
+	@echo "make windows   Kelvane.asi, the stand-in ScriptHookV.dll and kelvane-sim.exe in build/windows"
+	@echo "make package   the players' zip in build/windows"
+	@echo "make sanitize  the Linux tests under ASan and UBSan;  make fuzz: the fuzz targets (FUZZ_SECONDS)"
+	@echo "make clean     remove build/"
+
+# The Linux tree: the plug-in, the stand-in, kelvane-sim and every test program.
 build:
 	scripts/setup linux
 	cmake --preset linux
 	cmake --build --preset linux
 
+# kelvane-sim alone, and what it links: no test program.
+tool:
+	scripts/setup linux
+	cmake --preset linux
+	cmake --build --preset linux --target kelvane-sim
+
 # The main job: run the plug-in on the stand-in in a temporary game folder, and draw
-# pictures of the ride into build/demo.
-demo: build
+# pictures of the ride into build/demo. It builds only the tool, and needs neither the
+# npm registry nor Chromium.
+demo: tool
 	build/linux/tools/kelvane-sim/kelvane-sim ride --out build/demo
 
-# Every test: the Linux tree's, those of the Windows build under wine, then the Linux
-# tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: windows-for-tests
+# The Linux tests, quickly: neither the Windows build's tests nor the sanitize tree. The
+# browser tests skip, and say so, unless `scripts/setup browser` has installed their
+# packages (or `make test` has).
+check: build
+	@scripts/setup --check browser >/dev/null || \
+	    echo "make check: Chromium, Node.js or the npm packages are missing (scripts/setup browser): the browser tests will skip"
+	ctest --preset linux --label-exclude windows
+
+# Every test: the Linux tree's, the browser tests (whose packages it installs), those of
+# the Windows build under wine, then the Linux tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. CI runs this.
+test: browser-for-tests windows-for-tests
 	ctest --preset linux
 	$(MAKE) --no-print-directory sanitize
 
@@ -31,8 +58,13 @@ package: windows
 	cmake --build --preset windows --target default_config
 	cpack --preset windows
 
+# Chromium, Node.js and the npm packages of the browser tests, before the Linux tree is
+# configured (it looks for node then).
+browser-for-tests:
+	scripts/setup browser
+
 # In CI a missing toolchain or wine fails the build; elsewhere the Windows tests skip.
-windows-for-tests: build
+windows-for-tests: browser-for-tests build
 	@if [ -n "$$CI" ] || scripts/setup windows package; then \
 	    $(MAKE) --no-print-directory package; \
 	else \

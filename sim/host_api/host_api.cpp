@@ -1,6 +1,7 @@
 #include "host_api/kelvane_sim_host.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -68,6 +69,22 @@ int LoadScenario(ReadScenario read, KsimLineSink errors, void* context) {
         if (errors != nullptr) errors(context, error.what());
         return 1;
     }
+}
+
+// The game folder's Kelvane.ini, byte for byte: none when there is none; false when it
+// is there but cannot be read as a file.
+bool ReadIniOfTheGameFolder(std::optional<std::string>& text) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status("Kelvane.ini", error);
+    text.reset();
+    if (!std::filesystem::exists(status)) return true;
+    if (!std::filesystem::is_regular_file(status)) return false;
+    std::ifstream file("Kelvane.ini", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (!file) return false;
+    text = bytes.str();
+    return true;
 }
 
 sim::Simulation& Simulation() {
@@ -193,8 +210,20 @@ int KsimPlayFrame(const int* heldControls, int heldCount, float frameTime) {
     return 0;
 }
 
-void KsimRecordPlay(void) {
-    if (Loaded()) Loaded()->recording.emplace();
+int KsimRecordPlay(KsimLineSink errors, void* context) {
+    const auto fail = [&](const std::string& why) {
+        if (errors != nullptr) errors(context, why.c_str());
+        return 1;
+    };
+    if (!Loaded()) return fail("no scenario is loaded");
+    std::optional<std::string> ini;
+    if (!ReadIniOfTheGameFolder(ini)) return fail("cannot keep the game folder's Kelvane.ini: it is a folder, or cannot be read");
+    sim::HandRecording& recording = Loaded()->recording.emplace();
+    if (const std::string why = recording.StartedWithIni(ini, std::filesystem::current_path().string()); !why.empty()) {
+        Loaded()->recording.reset();
+        return fail(why);
+    }
+    return 0;
 }
 
 int KsimWriteRecording(const char* path, KsimLineSink errors, void* context) {
@@ -204,7 +233,9 @@ int KsimWriteRecording(const char* path, KsimLineSink errors, void* context) {
     };
     if (!Loaded() || !Loaded()->recording) return fail("nothing was recorded");
     if (path == nullptr) return fail("no file to record into");
-    const std::string text = Loaded()->recording->Write(Loaded()->scenario, Simulation().world().GameTime());
+    std::optional<std::string> iniNow;
+    if (!ReadIniOfTheGameFolder(iniNow)) iniNow.reset();
+    const std::string text = Loaded()->recording->Write(Loaded()->scenario, Simulation().world().GameTime(), iniNow);
     std::ofstream file(path, std::ios::binary);
     file << text;
     file.close();

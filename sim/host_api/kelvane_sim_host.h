@@ -7,9 +7,13 @@
 
 /* Put KSIM_API before every function of this API. On Windows it exports the function
    from the stand-in ScriptHookV.dll (built with KSIM_BUILDING_STAND_IN) and imports it
-   everywhere else; on Linux, where the stand-in is linked in, it is empty. */
+   everywhere else, but for a program that loads the stand-in itself when it needs it
+   (built with KSIM_LOADED_AT_RUN_TIME) and defines the functions it calls; on Linux,
+   where the stand-in is linked in, it is empty. */
 #if defined(_WIN32) && defined(KSIM_BUILDING_STAND_IN)
 #define KSIM_API __declspec(dllexport)
+#elif defined(_WIN32) && defined(KSIM_LOADED_AT_RUN_TIME)
+#define KSIM_API
 #elif defined(_WIN32)
 #define KSIM_API __declspec(dllimport)
 #else
@@ -84,11 +88,15 @@ KSIM_API int KsimPlayFrame(const int* heldControls, int heldCount, float frameTi
 KSIM_API void KsimWalkPlayer(float directionX, float directionY, int running);
 
 /* From the next frame on, keeps the controls and the walking of every frame played by
-   hand, to be written as a scenario file by KsimWriteRecording. */
-KSIM_API void KsimRecordPlay(void);
+   hand, to be written as a scenario file by KsimWriteRecording, with the Kelvane.ini that
+   the current folder (the game folder) holds now, before the plug-in starts. Returns 0,
+   or 1 after telling errors why that ride could not be kept (no scenario is loaded, or
+   Kelvane.ini is a folder, cannot be read, or is not UTF-8 text). */
+KSIM_API int KsimRecordPlay(KsimLineSink errors, void* context);
 
 /* Writes the frames recorded since KsimRecordPlay as a scenario file at path: the loaded
-   scenario's world, the controls and walking as timeline entries that a run replays
+   scenario's world, the Kelvane.ini the ride started with and whether the game folder's
+   has changed since, the controls and walking as timeline entries that a run replays
    frame for frame, and commented expectations. Returns 0, or 1 after telling errors why
    not (nothing recorded, the file cannot be written). */
 KSIM_API int KsimWriteRecording(const char* path, KsimLineSink errors, void* context);

@@ -17,13 +17,26 @@ std::string Seconds(double t) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The bounds a value missed, to so many decimals: "outside 2.990..3.010", or with one bound
+// "not at least 2.990" or "not at most 20.000".
+std::string Missed(int decimals, const std::optional<double>& low, const std::optional<double>& high) {
+    char text[96];
+    if (low && high) {
+        std::snprintf(text, sizeof text, "outside %.*f..%.*f", decimals, *low, decimals, *high);
+    } else {
+        std::snprintf(text, sizeof text, "not at %s %.*f", low ? "least" : "most", decimals,
+                      low ? *low : high.value_or(0.0));
+    }
+    return text;
+}
+
 // Why a value lies outside the optional bounds, or nothing.
 std::optional<std::string> OutOfRange(const char* what, double value, const std::optional<double>& low,
                                       const std::optional<double>& high) {
     if ((!low || value >= *low) && (!high || value <= *high)) return std::nullopt;
     char text[160];
-    std::snprintf(text, sizeof text, "%s is %.3f, outside %.3f..%.3f", what, value, low.value_or(-1e9), high.value_or(1e9));
-    return std::string(text);
+    std::snprintf(text, sizeof text, "%s is %.3f, ", what, value);
+    return text + Missed(3, low, high);
 }
 
 std::optional<std::string> BarMismatch(const Expectation& e, const World& world) {
@@ -54,9 +67,8 @@ std::optional<std::string> TrainMismatch(const Expectation& e, const World& worl
     const bool fast = e.speedMax && train->speed > *e.speedMax;
     if (slow || fast) {
         char text[160];
-        std::snprintf(text, sizeof text, "%s runs at %.2f m/s, outside %.2f..%.2f", e.train->c_str(), train->speed,
-                      e.speedMin.value_or(-1e9), e.speedMax.value_or(1e9));
-        return std::string(text);
+        std::snprintf(text, sizeof text, "%s runs at %.2f m/s, ", e.train->c_str(), train->speed);
+        return text + Missed(2, e.speedMin, e.speedMax);
     }
     if (e.cruiseMin || e.cruiseMax) {
         const double cruise = train->cruiseSpeed;

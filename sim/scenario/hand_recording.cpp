@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "scenario/world_view.h"
 
@@ -34,17 +36,80 @@ std::string Exact(double value) {
     return result;
 }
 
-std::string Quoted(const std::string& text) {
-    std::string result = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') result += '\\';
-        if (c == '\n' || c == '\r') {
-            result += c == '\n' ? "\\n" : "\\r";
-            continue;
-        }
-        result += c;
+// The length of the UTF-8 sequence that starts at text[at], or 0 when none does: a stray
+// continuation byte, a sequence cut short, an overlong form, a surrogate, past U+10FFFF.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(at);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned point = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        point = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        point = lead & 0x07;
+    } else {
+        return 0;
     }
-    return result + "\"";
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (byte(at + i) & 0x3F);
+    }
+    const unsigned least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    return length;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+// A character of one byte as a TOML basic string holds it: quotes and backslashes
+// escaped, every control character (a form feed, an escape, DEL) as its escape.
+std::string EscapedByte(char c) {
+    static constexpr std::pair<char, const char*> Named[] = {
+        {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}, {'\b', "\\b"}, {'\f', "\\f"}};
+    for (const auto& [character, escape] : Named) {
+        if (c == character) return escape;
+    }
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) return std::string(1, c);
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+    return escape;
+}
+
+// Text that a TOML basic string or comment holds and reads back as it is; a byte that is
+// not UTF-8 becomes U+FFFD.
+std::string Escaped(std::string_view text) {
+    std::string result;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text, at);
+        if (length == 0) {
+            result += "\\uFFFD";
+            ++at;
+        } else {
+            result += length == 1 ? EscapedByte(text[at]) : std::string(text.substr(at, length));
+            at += length;
+        }
+    }
+    return result;
+}
+
+std::string Quoted(std::string_view text) {
+    // Appended piece by piece: a literal + a temporary string trips GCC 12's -Wrestrict.
+    std::string quoted(1, '"');
+    return quoted.append(Escaped(text)).append(1, '"');
 }
 
 std::string PointText(const Vec3& point) {
@@ -172,7 +237,40 @@ std::string HandRecording::FrameTime(std::uint64_t frame, double gameTimeNow) co
     return TimeBetween(after, upTo);
 }
 
-std::string HandRecording::Write(const Scenario& source, double gameTimeNow) const {
+std::string HandRecording::StartedWithIni(const std::optional<std::string>& text, const std::string& gameFolder) {
+    if (text && !IsUtf8(*text)) {
+        return "the game folder's Kelvane.ini is not UTF-8 text (UTF-16, or another code page), which a scenario "
+               "file cannot hold; save it as UTF-8 to record a ride on it";
+    }
+    iniKnown_ = true;
+    ini_ = text;
+    gameFolder_ = gameFolder;
+    return {};
+}
+
+// Where the ride's Kelvane.ini came from, as comments, and whether it changed meanwhile.
+std::string HandRecording::IniOrigin(const Scenario& source, const std::optional<std::string>& ini,
+                                     const std::optional<std::string>& iniAtEnd) const {
+    std::string text;
+    if (!ini) {
+        text = "# Kelvane.ini: the game folder had none when the ride started, so the plug-in wrote its\n"
+               "# defaults; a run of this file, which has no ini, does the same.\n";
+    } else if (source.ini && *source.ini == *ini) {
+        text = "# Kelvane.ini: the scenario's ini below, which the plug-in read when the ride started.\n";
+    } else {
+        text.append("# Kelvane.ini: the game folder's own (")
+            .append(Escaped(gameFolder_))
+            .append("),\n# which the plug-in read when the ride started; a run writes it into its game folder first.\n");
+    }
+    if (iniKnown_ && ini && iniAtEnd != ini) {
+        text += "# It changed during the ride (the plug-in reads it again at each boarding); this file keeps\n"
+                "# the one read at the start.\n";
+    }
+    return text;
+}
+
+std::string HandRecording::Write(const Scenario& source, double gameTimeNow,
+                                 const std::optional<std::string>& iniAtEnd) const {
     std::ostringstream out;
     const std::uint64_t frames = frameStarts_.size();
     out << "# A ride played by hand in kelvane-sim play and recorded there: " << frames << " frames, "
@@ -187,7 +285,9 @@ std::string HandRecording::Write(const Scenario& source, double gameTimeNow) con
     if (frames > 0) out << "frame_time = " << Exact(frameTime_) << "  # as a float: every frame of the ride\n";
     out << "ground_height = " << Exact(source.groundHeight) << '\n';
     // A top-level key, so before the first table; a basic string escapes every character.
-    if (source.ini) out << "ini = " << Quoted(*source.ini) << '\n';
+    const std::optional<std::string>& ini = iniKnown_ ? ini_ : source.ini;
+    out << IniOrigin(source, ini, iniAtEnd);
+    if (ini) out << "ini = " << Quoted(*ini) << '\n';
     out << '\n';
 
     for (const TrackSpec& track : source.tracks) {
@@ -252,14 +352,14 @@ std::string HandRecording::Write(const Scenario& source, double gameTimeNow) con
 
     out << "# Expectations you may want to add: uncomment those that must keep holding.\n";
     for (const Moment& moment : moments_) {
-        out << "\n# " << moment.comment << " (frame " << moment.frame << ")\n# [[expect]]\n# name = "
+        out << "\n# " << Escaped(moment.comment) << " (frame " << moment.frame << ")\n# [[expect]]\n# name = "
             << Quoted(moment.comment) << "\n# at = " << FrameTime(moment.frame, gameTimeNow) << '\n';
         std::istringstream lines(moment.expectation);
         for (std::string line; std::getline(lines, line);) out << "# " << line << '\n';
     }
     if (frames > 0) {
         for (const auto& [name, speed] : lastSpeeds_) {
-            out << "\n# " << name << " runs at " << Fixed(speed, 2) << " m/s when the ride ends\n# [[expect]]\n# name = "
+            out << "\n# " << Escaped(name) << " runs at " << Fixed(speed, 2) << " m/s when the ride ends\n# [[expect]]\n# name = "
                 << Quoted(name + " keeps its speed to the end") << "\n# at = " << FrameTime(frames - 1, gameTimeNow)
                 << "\n# train = " << Quoted(name) << "\n# speed_min = " << Fixed(speed - 0.5, 2)
                 << "\n# speed_max = " << Fixed(speed + 0.5, 2) << '\n';

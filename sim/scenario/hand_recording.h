@@ -5,6 +5,7 @@
 // frame for frame.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -36,9 +37,18 @@ public:
     // After each frame: notes what a writer may want to expect.
     void AfterFrame(double frameStart, const World& world);
 
-    // The scenario file: the world of source, the recorded timeline up to the game time
-    // gameTimeNow (where the last frame ended), and commented expectations.
-    std::string Write(const Scenario& source, double gameTimeNow) const;
+    // The Kelvane.ini in the game folder when the plug-in started, which the ride used:
+    // its text, or none when there was none (the plug-in then wrote its defaults, as it
+    // will in a run of the file). Without it the file keeps the scenario's ini. Returns
+    // why a scenario file cannot hold it (text that is not UTF-8), or nothing.
+    std::string StartedWithIni(const std::optional<std::string>& text, const std::string& gameFolder);
+
+    // The scenario file: the world of source, the Kelvane.ini the ride used and where it
+    // came from (iniAtEnd, the file when the ride ended, tells whether it changed), the
+    // recorded timeline up to the game time gameTimeNow (where the last frame ended), and
+    // commented expectations.
+    std::string Write(const Scenario& source, double gameTimeNow,
+                      const std::optional<std::string>& iniAtEnd = std::nullopt) const;
 
     std::uint64_t Frames() const { return frameStarts_.size(); }
 
@@ -59,8 +69,13 @@ private:
     };
 
     double StartOf(std::uint64_t frame, double gameTimeNow) const;
+    std::string IniOrigin(const Scenario& source, const std::optional<std::string>& ini,
+                          const std::optional<std::string>& iniAtEnd) const;
     std::string FrameTime(std::uint64_t frame, double gameTimeNow) const;
 
+    bool iniKnown_ = false;
+    std::optional<std::string> ini_;
+    std::string gameFolder_;
     std::vector<double> frameStarts_;
     float frameTime_ = 0.0f;
     bool uniformFrameTime_ = true;

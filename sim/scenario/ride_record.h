@@ -44,12 +44,15 @@ struct RideFrame {
     std::vector<RideTrainSample> trains;
 };
 
+// What the player did and what the game did to them. A death in the cab ends the ride
+// there; the respawn that takes the body out of the seat is no leaving.
 struct RideEvent {
-    enum class Kind { Boarding, Leaving, Derailment, Explosion };
+    enum class Kind { Boarding, Leaving, Derailment, Explosion, Death, Respawn, Arrest };
     Kind kind = Kind::Boarding;
     double time = 0.0;
-    std::string train;  // the train boarded, left or derailed; "" for an explosion
-    MapPoint where;
+    std::string train;  // the train boarded, left, derailed, died in or arrested in; else ""
+    MapPoint where;     // for a respawn or an arrest, where the game put the player
+    std::optional<MapPoint> movedFrom;  // respawn, arrest: where the player was just before
 };
 
 // A rail car's footprint on the map.
@@ -62,7 +65,7 @@ struct RideCar {
 // Where a train's cars stood at a moment of the ride.
 struct RideSnapshot {
     double time = 0.0;
-    std::string moment;  // "start", "boarding", "leaving", "derailment", "end"
+    std::string moment;  // "start", "boarding", "leaving", "death", "arrest", "derailment", "end"
     std::string train;
     std::vector<RideCar> cars;
 };

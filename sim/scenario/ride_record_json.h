@@ -37,14 +37,17 @@ namespace sim {
 NLOHMANN_JSON_SERIALIZE_ENUM(RideEvent::Kind, {{RideEvent::Kind::Boarding, "boarding"},
                                                {RideEvent::Kind::Leaving, "leaving"},
                                                {RideEvent::Kind::Derailment, "derailment"},
-                                               {RideEvent::Kind::Explosion, "explosion"}})
+                                               {RideEvent::Kind::Explosion, "explosion"},
+                                               {RideEvent::Kind::Death, "death"},
+                                               {RideEvent::Kind::Respawn, "respawn"},
+                                               {RideEvent::Kind::Arrest, "arrest"}})
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(MapPoint, x, y)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideTrack, name, loop, points)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideWall, from, to)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideTrainSample, train, lead, speed, cruise, commanded, playerDistance)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideFrame, time, player, playerOnFoot, derailmentBar, trains)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideEvent, kind, time, train, where)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideEvent, kind, time, train, where, movedFrom)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideCar, centre, forward, length)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideSnapshot, time, moment, train, cars)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RideWreck, handle, path)

@@ -62,19 +62,28 @@ void RideRecorder::Frame(double frameStart, const World& world) {
         if (DescribeBar(bar) == "derailment bar") frame.derailmentBar = bar.fill;
     }
 
-    // Boarding and leaving, by the seat the player takes or gives up.
+    // Boarding and leaving, by the seat the player takes or gives up; what the game does
+    // to the player, by their death, their return and the arrests it counts.
     const Handle vehicle = frame.playerOnFoot ? 0 : player->vehicle;
     const std::string train = TrainNameOf(world, vehicle);
+    const bool dead = player != nullptr && player->dead;
+    const bool dies = dead && !playerDead_;
+    const bool respawned = !dead && playerDead_;
+    const bool arrested = world.Arrests() > arrests_;
     const bool boards = playerVehicle_ == 0 && vehicle != 0 && !train.empty();
-    const bool leaves = playerVehicle_ != 0 && vehicle == 0;
-    if (boards) record_.events.push_back({RideEvent::Kind::Boarding, frameStart, train, frame.player});
-    if (leaves) record_.events.push_back({RideEvent::Kind::Leaving, frameStart, playerTrain_, frame.player});
+    const bool leaves = playerVehicle_ != 0 && vehicle == 0 && !respawned && !arrested;
+    const std::string rodeIn = playerVehicle_ != 0 ? playerTrain_ : "";
+    if (dies) record_.events.push_back({RideEvent::Kind::Death, frameStart, train, frame.player, std::nullopt});
+    if (respawned) record_.events.push_back({RideEvent::Kind::Respawn, frameStart, "", frame.player, lastPlayer_});
+    if (arrested) record_.events.push_back({RideEvent::Kind::Arrest, frameStart, rodeIn, frame.player, lastPlayer_});
+    if (boards) record_.events.push_back({RideEvent::Kind::Boarding, frameStart, train, frame.player, std::nullopt});
+    if (leaves) record_.events.push_back({RideEvent::Kind::Leaving, frameStart, playerTrain_, frame.player, std::nullopt});
 
     if (world.Derailments() > derailments_) {
         const auto last = lastSeen_.find(playerTrain_);
         const MapPoint where = last != lastSeen_.end() && !last->second.cars.empty() ? last->second.cars.front().centre
                                                                                       : frame.player;
-        record_.events.push_back({RideEvent::Kind::Derailment, frameStart, playerTrain_, where});
+        record_.events.push_back({RideEvent::Kind::Derailment, frameStart, playerTrain_, where, std::nullopt});
         if (last != lastSeen_.end()) {
             RideSnapshot snapshot = last->second;
             snapshot.time = frameStart;
@@ -84,7 +93,7 @@ void RideRecorder::Frame(double frameStart, const World& world) {
     }
     derailments_ = world.Derailments();
     for (const Explosion& explosion : world.Frame().explosions) {
-        record_.events.push_back({RideEvent::Kind::Explosion, frameStart, "", OnMap(explosion.position)});
+        record_.events.push_back({RideEvent::Kind::Explosion, frameStart, "", OnMap(explosion.position), std::nullopt});
     }
 
     for (const Train& running : world.Trains()) {
@@ -102,7 +111,16 @@ void RideRecorder::Frame(double frameStart, const World& world) {
         const bool first = lastSeen_.count(running.name) == 0;
         const bool boarded = boards && running.name == train;
         const bool left = leaves && running.name == playerTrain_;
-        Snapshot(frameStart, first ? "start" : boarded ? "boarding" : left ? "leaving" : "", world, running);
+        const bool diedIn = dies && running.name == train;
+        const bool arrestedIn = arrested && running.name == rodeIn;
+        Snapshot(frameStart,
+                 first        ? "start"
+                 : boarded    ? "boarding"
+                 : left       ? "leaving"
+                 : diedIn     ? "death"
+                 : arrestedIn ? "arrest"
+                              : "",
+                 world, running);
     }
 
     for (const auto& [handle, wreck] : world.Vehicles()) {
@@ -116,6 +134,9 @@ void RideRecorder::Frame(double frameStart, const World& world) {
     }
 
     moments_.Frame(world.FrameNumber(), frameStart, world.Frame());
+    lastPlayer_ = frame.player;
+    playerDead_ = dead;
+    arrests_ = world.Arrests();
     record_.frames.push_back(std::move(frame));
     playerVehicle_ = vehicle;
     playerTrain_ = vehicle == 0 ? playerTrain_ : train;

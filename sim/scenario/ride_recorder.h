@@ -32,6 +32,9 @@ private:
     Handle playerVehicle_ = 0;
     std::string playerTrain_;  // the train the player sat in last frame, "" if none
     int derailments_ = 0;
+    int arrests_ = 0;
+    bool playerDead_ = false;
+    MapPoint lastPlayer_;
     // Each train's cars as they stood in the last frame, for the frame they vanish in.
     std::map<std::string, RideSnapshot> lastSeen_;
     std::map<Handle, std::size_t> wreckIndex_;

@@ -140,6 +140,12 @@ struct Scenario {
 // The most frames a run plays; a scenario whose frame times would need more is refused.
 constexpr std::uint64_t ScenarioMaxFrames = 10'000'000;
 
+// The frame time the game reports in a frame, counted from 0: the last override that
+// covers it, or the scenario's frame time.
+float FrameTimeOf(const Scenario& scenario, std::uint64_t frame);
+// The game time at which a frame starts: the sum of the frame times before it.
+double FrameStartTime(const Scenario& scenario, std::uint64_t frame);
+
 // The kinds of table in a scenario file. Each accepts the keys of its table below and no
 // other; scenarios/README.md documents every one of them.
 enum class ScenarioTable { Scenario, FrameTimeOverride, Track, Train, Car, Player, Wall, Input, Event, Expectation };

@@ -1,6 +1,7 @@
 // Scenario files are TOML, written by hand and commented; see scenarios/ for examples.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <toml++/toml.h>
 
 #include "scenario/scenario.h"
+#include "scenario/world_view.h"
 #include "text/nearest_word.h"
 #include "world/track.h"
 
@@ -136,9 +138,20 @@ std::string Describe(const Range& range) {
     return text + "from " + Shown(range.low) + " to " + Shown(range.high);
 }
 
+// Whole numbers from 2^53 on no longer all have a double of their own: 2^53 + 1 would be
+// read as 2^53. No key takes numbers that large.
+constexpr std::int64_t FirstInexactWhole = std::int64_t{1} << 53;
+
 // The one place that reads a number: it refuses a non-finite value and one out of range,
 // naming the key and the value.
 double Number(const toml::node& node, const std::string& key, const Range& range) {
+    if (const auto* whole = node.as_integer()) {
+        if (whole->get() >= FirstInexactWhole || whole->get() <= -FirstInexactWhole) {
+            Fail(node, key + " = " + std::to_string(whole->get()) +
+                           ": too large to be read exactly (a whole number must stay below 2^53, either side of 0); " +
+                           key + " must be " + Describe(range));
+        }
+    }
     const std::optional<double> value = node.value<double>();
     if (!value) Fail(node, key + " must be a number");
     if (!std::isfinite(*value)) Fail(node, key + " = " + Shown(*value) + ": must be a finite number");
@@ -163,6 +176,13 @@ std::optional<double> OptionalNumber(const toml::table& table, const char* key, 
 std::optional<int> OptionalWhole(const toml::table& table, const char* key, const Range& range) {
     if (const auto value = OptionalNumber(table, key, range)) return static_cast<int>(*value);
     return std::nullopt;
+}
+
+// "train 'freight' has 3 cars, 0 to 2 (the lead is 0)"
+std::string CarsOf(const std::string& train, std::size_t cars) {
+    if (cars == 1) return "train '" + train + "' has one car, 0";
+    return "train '" + train + "' has " + std::to_string(cars) + " cars, 0 to " + std::to_string(cars - 1) +
+           " (the lead is 0)";
 }
 
 // "no track named 'mian' (did you mean 'main'?)", or the names there are.
@@ -216,35 +236,131 @@ void ForEachTable(const toml::table& root, const char* key, Each each) {
     for (const toml::node& element : *array) each(Table(element, key));
 }
 
-void RejectUnknownKeys(const toml::table& table, ScenarioTable kind) {
-    const KeyTable& known = KeyTables().at(kind);
-    for (const auto& [key, value] : table) {
-        if (std::find(known.keys.begin(), known.keys.end(), key.str()) == known.keys.end()) {
-            Fail(value, "unknown key '" + std::string(key.str()) + "' in " + known.where);
-        }
+bool Accepts(const KeyTable& table, const std::string& key) {
+    return std::find(table.keys.begin(), table.keys.end(), key) != table.keys.end();
+}
+
+// "the player, a train or an event": the tables other than this one that take the key.
+std::string OtherTablesWith(const std::string& key, ScenarioTable kind) {
+    std::vector<const char*> owners;
+    for (const auto& [other, table] : KeyTables()) {
+        if (other != kind && Accepts(table, key)) owners.push_back(table.where);
     }
+    std::string text;
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == owners.size() ? " or " : ", ") + std::string(owners[i]);
+    }
+    return text;
+}
+
+// What a key that its table does not take was meant to be: a slip of a letter or two; a
+// key of the scenario itself written under a table's header (TOML gives every key to the
+// table whose header last came before it); the start of some of the table's keys; a key
+// of other tables; or the nearest of the table's keys.
+std::string UnknownKeyHint(const std::string& key, ScenarioTable kind) {
+    const KeyTable& known = KeyTables().at(kind);
+    if (const auto nearest = NearestWord(key, known.keys); nearest && EditDistance(key, *nearest) <= 2) {
+        return " (did you mean '" + *nearest + "'?)";
+    }
+    if (Accepts(KeyTables().at(ScenarioTable::Scenario), key)) {
+        return ": '" + key + "' is a key of the scenario itself, which goes at the top of the file, before the first "
+               "table header";
+    }
+    std::string starting;
+    for (const std::string& candidate : known.keys) {
+        if (key.size() < 2 || candidate.rfind(key, 0) != 0) continue;
+        starting += (starting.empty() ? "'" : "' or '") + candidate;
+    }
+    if (!starting.empty()) return " (did you mean " + starting + "'?)";
+    if (const std::string owners = OtherTablesWith(key, kind); !owners.empty()) {
+        return ": '" + key + "' is a key of " + owners + "; write it under that table's header";
+    }
+    if (const auto nearest = NearestWord(key, known.keys)) return " (did you mean '" + *nearest + "'?)";
+    return "";
+}
+
+void RejectUnknownKeys(const toml::table& table, ScenarioTable kind) {
+    for (const auto& [name, value] : table) {
+        const std::string key(name.str());
+        if (Accepts(KeyTables().at(kind), key)) continue;
+        Fail(value, "unknown key '" + key + "' in " + KeyTables().at(kind).where + UnknownKeyHint(key, kind));
+    }
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// What to write instead of a keyboard key's name ("W", "F"): the controls it gives.
+std::optional<std::string> ControlsOfKey(const std::string& key) {
+    std::string controls;
+    const char* keyName = nullptr;
+    for (const auto& [name, number] : ControlNames()) {
+        if (!SameLetters(key, DefaultKeyOf(number))) continue;
+        controls += std::string(keyName == nullptr ? "" : " and ") + "'" + name + "' (" + std::to_string(number) + ")";
+        keyName = DefaultKeyOf(number);
+    }
+    if (keyName == nullptr) return std::nullopt;
+    const bool several = controls.find(" and ") != std::string::npos;
+    return "the " + std::string(keyName) + " key gives the control" + (several ? "s " : " ") + controls +
+           "; a control is written by name or number";
 }
 
 int Control(const toml::node& node) {
     if (node.is_number()) return static_cast<int>(Number(node, "control", ControlNumber));
-    if (const auto name = node.value<std::string>()) {
+    const auto name = node.value<std::string>();
+    if (name) {
         if (const auto control = ControlByName(*name)) return *control;
+        std::vector<std::string> names;
+        for (const auto& [known, number] : ControlNames()) names.push_back(known);
+        if (const auto controls = ControlsOfKey(*name)) Fail(node, "control = '" + *name + "': " + *controls);
+        if (const auto nearest = NearestWord(*name, names)) {
+            Fail(node, "control = '" + *name + "': no control of that name (did you mean '" + *nearest + "'?)");
+        }
     }
     Fail(node, "control must be a control number or one of: enter, throttle, brake, handbrake, derail, "
                "seat_left, seat_right, full_beam, horn, leave, doors");
 }
 
+// The names of the two models the plug-in drives: ours, and the game's own.
+const std::vector<std::string>& DrivableModelNames() {
+    static const std::vector<std::string> names = {"freight_locomotive", "tram", "freight", "metrotrain"};
+    return names;
+}
+
+// Any name is some carriage model of the game, but one within a letter or two of a
+// drivable model's (in any case) is a slip: it would give a train that nobody can board.
+ModelHash CarModel(const toml::node& node, const std::string& name) {
+    const ModelHash model = ModelFromName(name);
+    if (model == FreightLocomotiveModel || model == TramModel) return model;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& drivable : DrivableModelNames()) {
+        if (EditDistance(lower, drivable) > 2) continue;
+        Fail(node, "car '" + name + "': did you mean '" + drivable +
+                       "'? The plug-in drives 'freight_locomotive' (the game's 'freight') and 'tram' (the game's "
+                       "'metrotrain'); any other name is a carriage, which nobody can drive");
+    }
+    return model;
+}
+
+// The game's model hashes are 32 bits, written signed or unsigned.
+constexpr Range ModelHashNumber{-2147483648.0, 4294967295.0, false, true};
+
 CarSpec Car(const toml::node& node) {
-    if (const auto name = node.value<std::string>()) return {ModelFromName(*name), false};
+    if (const auto name = node.value<std::string>()) return {CarModel(node, *name), false};
     if (const toml::table* table = node.as_table()) {
         RejectUnknownKeys(*table, ScenarioTable::Car);
         const toml::node* model = table->get("model");
         if (model == nullptr) Fail(node, "a car needs a model");
         CarSpec car;
-        if (const auto hash = model->value<std::int64_t>()) {
-            car.model = static_cast<ModelHash>(*hash);
+        if (model->is_number()) {
+            const auto hash = static_cast<std::int64_t>(Number(*model, "model", ModelHashNumber));
+            car.model = static_cast<ModelHash>(static_cast<std::uint64_t>(hash));
         } else {
-            car.model = ModelFromName(Text(*model, "model"));
+            car.model = CarModel(*model, Text(*model, "model"));
         }
         car.reversed = OptionalFlag(*table, "reversed").value_or(false);
         return car;
@@ -340,6 +456,16 @@ Expectation ReadExpectation(const toml::table& table, int index) {
     return expectation;
 }
 
+const std::vector<std::pair<std::string, EventSpec::Kind>>& EventActions() {
+    static const std::vector<std::pair<std::string, EventSpec::Kind>> actions = {
+        {"train_vanishes", EventSpec::Kind::TrainVanishes},   {"player_dies", EventSpec::Kind::PlayerDies},
+        {"player_arrested", EventSpec::Kind::PlayerArrested}, {"engineer_dies", EventSpec::Kind::EngineerDies},
+        {"player_walks_to", EventSpec::Kind::PlayerWalksTo},  {"player_teleports", EventSpec::Kind::PlayerTeleports},
+        {"block_door", EventSpec::Kind::BlockDoor},           {"player_walks", EventSpec::Kind::PlayerWalks},
+    };
+    return actions;
+}
+
 EventSpec ReadEvent(const toml::table& table) {
     RejectUnknownKeys(table, ScenarioTable::Event);
     EventSpec event;
@@ -360,27 +486,20 @@ EventSpec ReadEvent(const toml::table& table) {
     event.respawnAfter = OptionalNumber(table, "respawn_after", AnyTime);
     event.run = OptionalFlag(table, "run").value_or(false);
 
-    if (action == "train_vanishes") {
-        event.kind = EventSpec::Kind::TrainVanishes;
-    } else if (action == "player_dies") {
-        event.kind = EventSpec::Kind::PlayerDies;
-    } else if (action == "player_arrested") {
-        event.kind = EventSpec::Kind::PlayerArrested;
-    } else if (action == "engineer_dies") {
-        event.kind = EventSpec::Kind::EngineerDies;
-    } else if (action == "player_walks_to") {
-        event.kind = EventSpec::Kind::PlayerWalksTo;
-    } else if (action == "player_teleports") {
-        event.kind = EventSpec::Kind::PlayerTeleports;
-    } else if (action == "block_door") {
-        event.kind = EventSpec::Kind::BlockDoor;
-    } else if (action == "player_walks") {
-        event.kind = EventSpec::Kind::PlayerWalks;
-    } else {
-        Fail(*actionNode, "unknown action '" + action +
-                              "' (known: train_vanishes, player_dies, player_arrested, engineer_dies, "
-                              "player_walks_to, player_teleports, block_door, player_walks)");
+    const auto kind = std::find_if(EventActions().begin(), EventActions().end(),
+                                   [&](const auto& known) { return known.first == action; });
+    if (kind == EventActions().end()) {
+        std::vector<std::string> names;
+        std::string known;
+        for (const auto& [name, each] : EventActions()) {
+            names.push_back(name);
+            known += (known.empty() ? "" : ", ") + name;
+        }
+        const auto nearest = NearestWord(action, names);
+        Fail(*actionNode, "unknown action '" + action + "'" +
+                              (nearest ? " (did you mean '" + *nearest + "'?)" : " (known: " + known + ")"));
     }
+    event.kind = kind->second;
     const bool needsTrain = event.kind == EventSpec::Kind::TrainVanishes ||
                             event.kind == EventSpec::Kind::EngineerDies || event.kind == EventSpec::Kind::BlockDoor;
     if (needsTrain && event.train.empty()) Fail(table, "action '" + action + "' needs the train it is about");
@@ -410,7 +529,14 @@ bool StartsAKey(char c) {
            c == '"' || c == '\'';
 }
 
-std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
+// The first text whose closing quotes never come: the library's own words for it are about
+// control characters or the end of the file, far from the quote a writer forgot.
+struct UnclosedString {
+    int line;                // where it opens
+    std::string_view quotes;
+};
+
+std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text, std::optional<UnclosedString>& unclosed) {
     int line = 1;
     int depth = 0;           // of brackets and braces outside strings and comments
     bool lineStart = true;   // nothing but spaces so far on this line
@@ -426,10 +552,17 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
     // Skips past the string that starts at i with its opening quotes.
     bool unsafeInString = false;
     const auto skipString = [&](std::string_view quotes, bool escapes) {
+        const int opening = line;
+        const auto notClosed = [&] {
+            if (!unclosed) unclosed = UnclosedString{opening, quotes};
+        };
         i += quotes.size();
         while (i < text.size() && !startsWith(quotes)) {
             if (text[i] == '\n') {
-                if (quotes.size() == 1) return;  // unterminated: the library says so
+                if (quotes.size() == 1) {
+                    notClosed();
+                    return;
+                }
                 ++line;
             }
             if (escapes && text[i] == '\\') {
@@ -459,6 +592,7 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text) {
             if (escapes && text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
             ++i;
         }
+        if (i >= text.size()) notClosed();
         i += quotes.size();
     };
     while (i < text.size()) {
@@ -522,17 +656,40 @@ const char* ControlName(int control) {
     return "control";
 }
 
-Scenario ParseScenario(const std::string& text, const std::string& origin) {
-    if (const auto unsafe = UnsafeForTheLibrary(text)) {
-        throw std::runtime_error(origin + ":" + std::to_string(unsafe->line) + ": " + unsafe->why);
+Scenario ParseScenario(const std::string& file, const std::string& origin) {
+    const auto refuse = [&](int line, const std::string& why) {
+        throw std::runtime_error(origin + ":" + std::to_string(line) + ": " + why);
+    };
+    // Windows editors may save UTF-8 with a byte-order mark, which TOML allows, or UTF-16.
+    std::string_view text = file;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+        refuse(1, "the file is UTF-16 text; a scenario file is UTF-8: save it as UTF-8");
     }
+    std::optional<UnclosedString> unclosed;
+    if (const auto unsafe = UnsafeForTheLibrary(text, unclosed)) refuse(unsafe->line, unsafe->why);
     toml::table root;
     try {
         root = toml::parse(text, origin);
     } catch (const toml::parse_error& error) {
-        std::ostringstream message;
-        message << origin << ':' << error.source().begin.line << ": " << error.description();
-        throw std::runtime_error(message.str());
+        const int line = static_cast<int>(error.source().begin.line);
+        // The library's "cannot redefine existing table 'player'" or "... integer 'duration'".
+        const std::string description(error.description());
+        if (const auto redefined = description.find("cannot redefine existing "); redefined != std::string::npos) {
+            const auto name = description.find('\'', redefined);
+            const std::string what = name == std::string::npos ? "a key" : description.substr(name);
+            refuse(line, what + " is given twice: a key comes once in its table, and so does a [table] header (a "
+                                "list of tables is written [[name]], once for each)");
+        }
+        if (unclosed && unclosed->line <= line) {
+            const std::string quotes(unclosed->quotes);
+            refuse(unclosed->line,
+                   "string not closed: the text that starts with " + quotes + " on this line " +
+                       (quotes.size() == 1 ? "needs its closing " + quotes +
+                                                 " on the same line (a text of several lines goes between \"\"\" and \"\"\")"
+                                           : "never meets its closing " + quotes));
+        }
+        refuse(line, std::string(error.description()));
     }
     if (root.empty()) Fail(root, "the scenario is empty: it needs at least a track, a train or an expectation");
     RejectUnknownKeys(root, ScenarioTable::Scenario);
@@ -541,6 +698,13 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
     scenario.name = OptionalText(root, "name").value_or(origin);
     scenario.description = OptionalText(root, "description").value_or("");
     scenario.duration = NumberOr(root, "duration", Range{0.0, Day, true}, scenario.duration);
+    // A frame rate written for the frame time: 60 for 1/60 s.
+    if (const toml::node* node = root.get("frame_time"); node != nullptr && node->value<double>().value_or(0.0) > 1.0 &&
+                                                          node->value<double>().value_or(0.0) <= 1.0 / MinFrameTime) {
+        const double rate = *node->value<double>();
+        Fail(*node, "frame_time = " + Shown(rate) + ": must be from 0.0001 to 1; it is seconds per frame, so " +
+                        Shown(rate) + " frames a second is frame_time = " + Shown(1.0 / rate));
+    }
     const double frameTime = NumberOr(root, "frame_time", FrameTime, scenario.frameTime);
     scenario.frameTime = static_cast<float>(frameTime);
     scenario.groundHeight = NumberOr(root, "ground_height", Coordinate, 0.0);
@@ -554,6 +718,7 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
                  Shown(frames) + " frames, more than the " + Shown(MaxFrames) + " a run may play");
     }
 
+    std::vector<const toml::table*> overrideTables;
     ForEachTable(root, "frame_time_overrides", [&](const toml::table& table) {
         RejectUnknownKeys(table, ScenarioTable::FrameTimeOverride);
         FrameTimeOverride change;
@@ -562,12 +727,29 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
         const toml::node* value = table.get("value");
         if (value == nullptr) Fail(table, "a frame time override needs its value, the frame time in seconds");
         change.frameTime = static_cast<float>(Number(*value, "value", FrameTime));
+        const double last = static_cast<double>(change.firstFrame) + static_cast<double>(change.frames) - 1.0;
+        if (last >= MaxFrames) {
+            Fail(table, "frames " + Shown(static_cast<double>(change.firstFrame)) + " to " + Shown(last) +
+                            " reach past the last of the " + Shown(MaxFrames) + " frames a run may play");
+        }
         frames += static_cast<double>(change.frames);
         if (frames > MaxFrames) {
             Fail(table, "the frame time overrides add frames beyond the " + Shown(MaxFrames) + " a run may play");
         }
         scenario.frameTimeOverrides.push_back(change);
+        overrideTables.push_back(&table);
     });
+    for (std::size_t i = 0; i < overrideTables.size(); ++i) {
+        const std::uint64_t first = scenario.frameTimeOverrides[i].firstFrame;
+        const double start = FrameStartTime(scenario, first);
+        if (start >= scenario.duration) {
+            const toml::node* frame = overrideTables[i]->get("frame");
+            Fail(frame ? *frame : static_cast<const toml::node&>(*overrideTables[i]),
+                 "frame = " + Shown(static_cast<double>(first)) + " would start at " + Shown(start) +
+                     " s, after the end of the run, duration = " + Shown(scenario.duration) +
+                     " s (frames are counted from 0, one per frame time)");
+        }
+    }
 
     std::vector<std::string> trackNames;
     std::vector<double> trackLengths;
@@ -602,6 +784,10 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
             Fail(table, "a second train named '" + train.train.name + "'");
         }
         const toml::node* trackNode = table.get("track");
+        if (trackNode != nullptr && !trackNode->is_string()) {
+            Fail(*trackNode, "track must be a text, the name of a track, such as track = \"" +
+                                 (trackNames.empty() ? std::string("main") : trackNames.front()) + "\"");
+        }
         train.trackName = OptionalText(table, "track").value_or(scenario.tracks.empty() ? "" : scenario.tracks[0].name);
         const auto track = std::find(trackNames.begin(), trackNames.end(), train.trackName);
         if (track == trackNames.end()) {
@@ -624,21 +810,38 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
         train.train.mission = OptionalFlag(table, "mission").value_or(false);
         const toml::node* cars = table.get("cars");
         if (cars == nullptr || cars->as_array() == nullptr || cars->as_array()->empty()) {
-            Fail(table, "a train needs its cars, the lead first");
+            Fail(cars != nullptr ? *cars : static_cast<const toml::node&>(table),
+                 "a train needs its cars, a list with the lead first, such as cars = [\"freight_locomotive\", "
+                 "\"freightcar\"]");
         }
         if (cars->as_array()->size() > Index.high + 1) Fail(*cars, "a train has at most 100 cars");
         for (const toml::node& car : *cars->as_array()) train.train.cars.push_back(Car(car));
         trainNames.push_back(train.train.name);
         scenario.trains.push_back(std::move(train));
     });
-    // A train named elsewhere in the file must be one of these.
+    // A train named elsewhere in the file must be one of these; its cars, where it counts.
     const auto checkTrain = [&](const toml::node& node, const std::string& key, const std::string& name) {
-        if (std::find(trainNames.begin(), trainNames.end(), name) == trainNames.end()) {
-            Fail(node, key + " = '" + name + "': " + NoSuchName("train", name, trainNames));
+        const auto found = std::find(trainNames.begin(), trainNames.end(), name);
+        if (found == trainNames.end()) Fail(node, key + " = '" + name + "': " + NoSuchName("train", name, trainNames));
+        return scenario.trains[static_cast<std::size_t>(found - trainNames.begin())].train.cars.size();
+    };
+    const auto checkCar = [&](const toml::table& table, const std::string& train, int car) {
+        const toml::node* node = table.get("car");
+        const std::size_t cars = checkTrain(*table.get("train"), "train", train);
+        if (node != nullptr && static_cast<std::size_t>(car) >= cars) {
+            Fail(*node, "car = " + std::to_string(car) + ": " + CarsOf(train, cars));
+        }
+    };
+    // Nothing at or after the end of the run ever happens.
+    const auto checkTime = [&](const toml::node& at, const std::string& what, double time) {
+        if (time >= scenario.duration) {
+            Fail(at, what + ": at " + Shown(time) + " s lies after the end of the run, duration = " +
+                         Shown(scenario.duration) + " s");
         }
     };
 
     if (const toml::node* player = root.get("player")) {
+        if (player->is_array()) Fail(*player, "the player is one table, written [player], not [[player]]");
         const toml::table& table = Table(*player, "player");
         RejectUnknownKeys(table, ScenarioTable::Player);
         if (const toml::node* position = table.get("position")) scenario.playerPosition = Point(*position, "position", 1.0);
@@ -660,20 +863,39 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
         const toml::node* control = table.get("control");
         const toml::node* at = table.get("at");
         if (control == nullptr || at == nullptr) Fail(table, "an input needs a control and its time, at");
-        scenario.inputs.push_back({Control(*control), Number(*at, "at", AnyTime), NumberOr(table, "hold", AnyTime, 0.0)});
+        const InputSpec input{Control(*control), Number(*at, "at", AnyTime), NumberOr(table, "hold", AnyTime, 0.0)};
+        const std::string name = ControlName(input.control);
+        checkTime(*at, "the input of " + (name == "control" ? "control " + std::to_string(input.control) : name), input.at);
+        scenario.inputs.push_back(input);
     });
 
     ForEachTable(root, "events", [&](const toml::table& table) {
-        scenario.events.push_back(ReadEvent(table));
-        if (const toml::node* train = table.get("train")) checkTrain(*train, "train", scenario.events.back().train);
+        const EventSpec event = ReadEvent(table);
+        checkTime(*table.get("at"), "the event " + Text(*table.get("action"), "action"), event.at);
+        if (event.kind == EventSpec::Kind::BlockDoor) checkCar(table, event.train, event.car);
+        if (event.kind != EventSpec::Kind::BlockDoor && table.get("train") != nullptr) {
+            checkTrain(*table.get("train"), "train", event.train);
+        }
+        scenario.events.push_back(event);
     });
 
     int index = 1;
     ForEachTable(root, "expect", [&](const toml::table& table) {
         Expectation expectation = ReadExpectation(table, index++);
-        if (expectation.train) checkTrain(*table.get("train"), "train", *expectation.train);
+        if (expectation.train) checkCar(table, *expectation.train, expectation.car);
         if (const auto& place = expectation.playerVehicle; place && *place != "none" && *place != "any" && *place != "free") {
-            checkTrain(*table.get("player_vehicle"), "player_vehicle", place->substr(0, place->rfind(':')));
+            const toml::node& node = *table.get("player_vehicle");
+            const auto colon = place->rfind(':');
+            const std::size_t cars = checkTrain(node, "player_vehicle", place->substr(0, colon));
+            if (colon != std::string::npos) {
+                const std::string car = place->substr(colon + 1);
+                const bool digits = !car.empty() && car.size() <= 2 &&
+                                    std::all_of(car.begin(), car.end(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!digits || (car.size() > 1 && car[0] == '0') || std::stoul(car) >= cars) {
+                    Fail(node, "player_vehicle = '" + *place + "': after the colon comes the car's index; " +
+                                   CarsOf(place->substr(0, colon), cars));
+                }
+            }
         }
         // The last frame starts before the end; a time at or after it is never looked at.
         const char* key = expectation.when == Expectation::When::At       ? "at"
@@ -687,6 +909,9 @@ Scenario ParseScenario(const std::string& text, const std::string& origin) {
         }
         scenario.expectations.push_back(std::move(expectation));
     });
+    if (scenario.tracks.empty() && scenario.trains.empty() && scenario.expectations.empty()) {
+        Fail(root, "the scenario is empty: it needs at least a track, a train or an expectation");
+    }
     return scenario;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "hook/hook.h"
@@ -43,12 +44,26 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, Simulation& simulation)
     BuildWorld(scenario, simulation.world());
 }
 
-float ScenarioRunner::FrameTimeOf(std::uint64_t frame) const {
-    float frameTime = scenario_.frameTime;
-    for (const FrameTimeOverride& change : scenario_.frameTimeOverrides) {
+float FrameTimeOf(const Scenario& scenario, std::uint64_t frame) {
+    float frameTime = scenario.frameTime;
+    for (const FrameTimeOverride& change : scenario.frameTimeOverrides) {
         if (frame >= change.firstFrame && frame < change.firstFrame + change.frames) frameTime = change.frameTime;
     }
     return frameTime;
+}
+
+double FrameStartTime(const Scenario& scenario, std::uint64_t frame) {
+    // The frame time changes only where an override starts or ends.
+    std::set<std::uint64_t> changes{0, frame};
+    for (const FrameTimeOverride& change : scenario.frameTimeOverrides) {
+        changes.insert(std::min(change.firstFrame, frame));
+        changes.insert(std::min(change.firstFrame + change.frames, frame));
+    }
+    double time = 0.0;
+    for (auto from = changes.begin(), to = std::next(from); to != changes.end(); ++from, ++to) {
+        time += static_cast<double>(*to - *from) * static_cast<double>(FrameTimeOf(scenario, *from));
+    }
+    return time;
 }
 
 std::set<int> ScenarioRunner::HeldAt(double time) {
@@ -123,7 +138,7 @@ ScenarioReport ScenarioRunner::Run(const RunOutputs& outputs) {
     while (world.GameTime() < scenario_.duration && frame < MaxFrames) {
         const double frameStart = world.GameTime();
         FireEventsDue(frameStart);
-        simulation_.RunFrame(FrameTimeOf(frame), HeldAt(frameStart));
+        simulation_.RunFrame(FrameTimeOf(scenario_, frame), HeldAt(frameStart));
         for (ExpectationCheck& check : checks) check.ObserveFrame(frameStart, world);
         if (outputs.trace != nullptr) WriteTraceLine(*outputs.trace, world, frameStart, hook::CallLog().size());
         if (timeline) timeline->Frame(frameStart, world);

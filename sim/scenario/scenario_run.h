@@ -51,7 +51,6 @@ public:
     ScenarioReport Run(std::ostream* trace, std::ostream* timeline);
 
 private:
-    float FrameTimeOf(std::uint64_t frame) const;
     std::set<int> HeldAt(double time);
     void FireEventsDue(double time);
 

@@ -58,6 +58,34 @@ std::string DoorWords(const World& world, Handle handle, const Vehicle& vehicle,
     return "door " + std::to_string(door) + " of " + DescribeVehicle(world, handle);
 }
 
+// "keep the speed" from the engineer's message "The engineer will keep the speed if you
+// jump off the wagons.", told of the player rather than to them.
+std::optional<std::string> EngineerCommandIn(const std::string& text) {
+    const std::string opening = "The engineer will ";
+    if (text.rfind(opening, 0) != 0) return std::nullopt;
+    std::string command = text.substr(opening.size(), text.find(" if you") - opening.size());
+    const std::string you = " you";
+    if (command.size() > you.size() && command.compare(command.size() - you.size(), you.size(), you) == 0) {
+        command.replace(command.size() - you.size(), you.size(), " the player");
+    }
+    return command;
+}
+
+// Someone other than the player, alive, in the driver's seat of the train's lead car.
+bool HasLiveEngineer(const World& world, const Train& train) {
+    const Ped* engineer = train.cars.empty() ? nullptr : world.FindPed(world.PedInSeat(train.cars.front(), DriverSeat));
+    return engineer != nullptr && !engineer->dead && engineer->handle != world.PlayerPed();
+}
+
+// The last cruise speed a script set in this frame for one of the train's cars.
+std::optional<double> CruiseCommandFor(const World& world, const Train& train) {
+    std::optional<double> speed;
+    for (const CruiseCommand& command : world.Frame().cruiseCommands) {
+        if (std::find(train.cars.begin(), train.cars.end(), command.vehicle) != train.cars.end()) speed = command.speed;
+    }
+    return speed;
+}
+
 }  // namespace
 
 void Timeline::Line(double time, const std::string& text) {
@@ -203,7 +231,80 @@ void Timeline::WorldLines(double time, const World& world) {
         }
         known = vehicle.fullBeam;
     }
-    for (const Horn& horn : world.Frame().horns) Line(time, "the horn of vehicle " + std::to_string(horn.vehicle) + " sounds");
+    for (const Horn& horn : world.Frame().horns) Line(time, "the horn of " + DescribeVehicle(world, horn.vehicle) + " sounds");
+}
+
+std::vector<std::string> Timeline::EngineerLines(const World& world) {
+    std::vector<std::string> now;
+    for (const DrawnText& text : world.Frame().texts) {
+        if (const auto command = EngineerCommandIn(text.text)) engineerCommand_ = *command;
+    }
+    const Ped* player = world.FindPed(world.PlayerPed());
+    const std::string riding = player != nullptr && player->vehicle != 0 ? TrainNameOf(world, player->vehicle) : "";
+    const std::vector<ScreenBar> bars = BarsOnScreen(world.Frame());
+    const bool boarding = std::any_of(bars.begin(), bars.end(), [](const ScreenBar& bar) {
+        return DescribeBar(bar) == "boarding bar";
+    });
+    for (const Train& train : world.Trains()) {
+        if (train.deleted) {
+            drivenTrains_.erase(train.name);
+            continue;
+        }
+        DrivenTrain& watch = drivenTrains_[train.name];
+        const std::optional<double> command = CruiseCommandFor(world, train);
+        if (train.appliedCommand) {
+            watch = DrivenTrain{true, command};
+            continue;
+        }
+        if (watch.driven) {
+            // The player's driving has ended: the cruise speed left to the train in this
+            // frame (taken away) or in the last one (leaving), if any, is the hand-over.
+            const bool thisFrame = command.has_value();
+            const std::optional<double> handedOver = thisFrame ? command : watch.commandWhileDriven;
+            watch = DrivenTrain{};
+            if (!handedOver) continue;
+            std::string line;
+            if (HasLiveEngineer(world, train)) {
+                watch.engineer = true;
+                line = "the engineer takes over " + train.name + Format(" at %.2f m/s", *handedOver) +
+                       (engineerCommand_.empty() ? "" : ", to " + engineerCommand_);
+            } else {
+                line = "nobody is at the controls of " + train.name +
+                       Format(": its cruise speed is now %.2f m/s", *handedOver);
+            }
+            if (thisFrame) {
+                now.push_back(line);
+            } else {
+                Line(lastFrameStart_, line);
+            }
+            continue;
+        }
+        if (!watch.engineer) continue;
+        if (command) {
+            // A second frame in a row: the engineer drives after the player.
+            if (watch.commandRun == 1) {
+                Line(lastFrameStart_, "the engineer follows the player with " + train.name + (watch.followed ? " again" : ""));
+                watch.followed = true;
+            }
+            ++watch.commandRun;
+            watch.lastCommand = *command;
+            continue;
+        }
+        if (watch.commandRun == 1 && watch.lastCommand == 0.0) {
+            Line(lastFrameStart_, "the engineer stops " + train.name + ": its cruise speed is now 0.00 m/s");
+        } else if (watch.commandRun == 1) {
+            Line(lastFrameStart_, "the engineer sets the cruise speed of " + train.name + Format(" to %.2f m/s", watch.lastCommand));
+        } else if (watch.commandRun > 1 && !riding.empty()) {
+            now.push_back("the engineer waits with " + train.name + " while the player rides " + riding);
+        } else if (watch.commandRun > 1 && boarding) {
+            now.push_back("the engineer waits with " + train.name + " while the player boards");
+        } else if (watch.commandRun > 1) {
+            now.push_back("the engineer gives up following the player, leaving " + train.name +
+                          Format(" at a cruise speed of %.2f m/s", train.cruiseSpeed));
+        }
+        watch.commandRun = 0;
+    }
+    return now;
 }
 
 void Timeline::KeyLines(double time, const World& world) {
@@ -235,19 +336,28 @@ void Timeline::KeyLines(double time, const World& world) {
     }
 }
 
-void Timeline::Frame(double frameStart, const World& world) {
-    KeyLines(frameStart, world);
-
-    const std::string place = PlaceWords(world);
-    if (place != playerPlace_) Line(frameStart, "the player is now " + (place == "on foot" ? place : "in " + place));
-    playerPlace_ = place;
+void Timeline::PlayerLines(double time, const World& world) {
     const Ped* player = world.FindPed(world.PlayerPed());
-    if (player != nullptr && player->dead && !playerDead_) Line(frameStart, "the player dies");
+    if (player != nullptr && world.Arrests() > arrests_) {
+        Line(time, Format("the game arrests the player and takes them to (%.1f, %.1f)", player->position.x,
+                          player->position.y));
+    }
+    arrests_ = world.Arrests();
+    if (player != nullptr && player->dead && !playerDead_) Line(time, "the player dies");
     if (player != nullptr && !player->dead && playerDead_) {
-        Line(frameStart, Format("the game respawns the player at (%.1f, %.1f)", player->position.x, player->position.y));
+        Line(time, Format("the game respawns the player at (%.1f, %.1f)", player->position.x, player->position.y));
     }
     playerDead_ = player != nullptr && player->dead;
+    const std::string place = PlaceWords(world);
+    if (place != playerPlace_) Line(time, "the player is now " + (place == "on foot" ? place : "in " + place));
+    playerPlace_ = place;
+}
 
+void Timeline::Frame(double frameStart, const World& world) {
+    const std::vector<std::string> engineer = EngineerLines(world);
+    KeyLines(frameStart, world);
+    PlayerLines(frameStart, world);
+    for (const std::string& line : engineer) Line(frameStart, line);
     ScreenLines(frameStart, world);
     WorldLines(frameStart, world);
 
@@ -257,6 +367,7 @@ void Timeline::Frame(double frameStart, const World& world) {
     }
     // A press is told once it is long, or let go.
     WriteLinesBefore(frameStart - ShortPress - 1e-6);
+    lastFrameStart_ = frameStart;
 }
 
 }  // namespace sim

@@ -1,15 +1,17 @@
 #pragma once
 // The readable account of a run, as a story: a line for each notable event (inputs, seats,
-// shakes, derailments, wrecks, explosions) and for what the player sees when it changes
-// (texts as shown, gauges by quarters of their fill), with a short status every five
-// seconds of game time.
+// deaths and arrests, shakes, derailments, wrecks, explosions, the horn, the engineer's
+// driving) and for what the player sees when it changes (texts as shown, gauges by
+// quarters of their fill), with a short status every five seconds of game time.
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "world/world.h"
 
@@ -38,6 +40,10 @@ private:
     void StatusLine(double time, const World& world);
     void ScreenLines(double time, const World& world);
     void WorldLines(double time, const World& world);
+    void PlayerLines(double time, const World& world);
+    // Tells at once what the last frame's commands turn out to have been, and gives the
+    // lines of this frame, which follow the player's own.
+    std::vector<std::string> EngineerLines(const World& world);
 
     std::ostream& out_;
     double nextStatusTime_ = 0.0;
@@ -60,7 +66,22 @@ private:
     bool shaking_ = false;
     int derailments_ = 0;
     std::size_t strangers_ = 0;
+    int arrests_ = 0;
     std::set<std::string> trains_;
+    double lastFrameStart_ = 0.0;
+    // What the script does with each train once the player stops driving it: the
+    // engineer takes it over, carries out his command and may give up.
+    struct DrivenTrain {
+        bool driven = false;                       // by the player's SET_TRAIN_SPEED, last frame
+        std::optional<double> commandWhileDriven;  // a cruise speed set in that frame
+        bool engineer = false;                     // the engineer has had it since
+        int commandRun = 0;                        // frames in a row with a cruise speed set
+        double lastCommand = 0.0;
+        bool followed = false;
+    };
+    std::map<std::string, DrivenTrain> drivenTrains_;
+    // The engineer's command as the player last read it on screen ("keep the speed").
+    std::string engineerCommand_;
 };
 
 }  // namespace sim

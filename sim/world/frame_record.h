@@ -59,6 +59,12 @@ struct Horn {
     bool forever = false;
 };
 
+// A cruise speed that a script set in this frame.
+struct CruiseCommand {
+    int vehicle = 0;
+    float speed = 0.0f;
+};
+
 struct CameraShake {
     bool active = false;
     std::string name;
@@ -70,6 +76,7 @@ struct FrameRecord {
     std::vector<DrawnRect> rects;
     std::vector<Explosion> explosions;
     std::vector<Horn> horns;
+    std::vector<CruiseCommand> cruiseCommands;
     int trainsDeleted = 0;     // DELETE_ALL_TRAINS calls
     int vehiclesCreated = 0;   // CREATE_VEHICLE calls
 
@@ -78,6 +85,7 @@ struct FrameRecord {
         rects.clear();
         explosions.clear();
         horns.clear();
+        cruiseCommands.clear();
         trainsDeleted = 0;
         vehiclesCreated = 0;
     }

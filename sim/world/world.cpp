@@ -573,6 +573,7 @@ void World::RespawnPed(Ped& ped) {
 void World::ArrestPlayer(const Vec3& at, double headingDegrees) {
     Ped* ped = FindPed(playerPed_);
     if (ped == nullptr || ped->dead) return;
+    ++arrests_;
     RemoveFromSeat(*ped);
     ped->steppingAwayFrom = 0;
     ped->walkTarget.reset();

@@ -157,7 +157,8 @@ public:
     // the game does, the others stay dead.
     void KillPed(Handle ped);
     void KillPlayer(const Respawn& respawn);
-    // The game takes the player out of any vehicle and moves them away.
+    // The game takes the player out of any vehicle and moves them away; it arrests no
+    // dead player. Arrests() counts the arrests made.
     void ArrestPlayer(const Vec3& at, double headingDegrees);
     void VanishTrain(const std::string& name);
     void BlockDoor(Handle vehicle, int door, float limit);
@@ -177,6 +178,7 @@ public:
     CameraShake& Camera() { return camera_; }
     const CameraShake& Camera() const { return camera_; }
     int Derailments() const { return derailments_; }
+    int Arrests() const { return arrests_; }
     int ExplosionsSoFar() const { return explosionsSoFar_; }
     void CountExplosion() { ++explosionsSoFar_; }
 
@@ -213,6 +215,7 @@ private:
     TextStyle pendingText_;
     CameraShake camera_;
     int derailments_ = 0;
+    int arrests_ = 0;
     int explosionsSoFar_ = 0;
     bool vehicleCreatedSinceTrainsDeleted_ = false;
 };

@@ -14,6 +14,9 @@ void RegisterVehicleNatives(World& world) {
     });
     RegisterNative(native::SET_TRAIN_CRUISE_SPEED, [&world](NativeCall& call) {
         world.SetTrainCruiseSpeed(call.IntArgument(0), call.FloatArgument(1));
+        if (world.FindVehicle(call.IntArgument(0)) != nullptr) {
+            world.Frame().cruiseCommands.push_back({call.IntArgument(0), call.FloatArgument(1)});
+        }
     });
     RegisterNative(native::GET_TRAIN_CARRIAGE, [&world](NativeCall& call) {
         call.ReturnInt(world.TrainCarriage(call.IntArgument(0), call.IntArgument(1)));

@@ -6,8 +6,7 @@
 
 #include "cab/cab_geometry.h"
 #include "cab/seat_occupant.h"
-#include "config/config_reader.h"
-#include "config/default_config_writer.h"
+#include "config/config_log.h"
 #include "config/settings.h"
 #include "dynamics/float_range.h"
 #include "dynamics/formulas.h"
@@ -141,9 +140,9 @@ void RunBoardingScan(CabState& state) {
     if (train == 0) return;
 
     state.train = train;
-    // Edits of the file take effect from this press on, the entrance type included.
-    WriteDefaultConfig(settings);
-    LoadSettings(settings);
+    // Edits of the file take effect from this press on, the entrance type included, and
+    // Kelvane.log says what they did.
+    ReadConfigFile(settings, ConfigRead::OnBoardingPress);
 
     const Vector3 p = GET_ENTITY_COORDS(player, true);
     const Vector3 t = GET_ENTITY_COORDS(train, true);

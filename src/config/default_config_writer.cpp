@@ -11,9 +11,11 @@ namespace kelvane {
 
 namespace {
 
-constexpr std::string_view ContactAddress = "kelvane@example.org";
-constexpr std::string_view SeeAlsoFirst = "https://example.org/kelvane/station-announcer";
-constexpr std::string_view SeeAlsoSecond = "https://example.org/kelvane/level-crossings";
+// Where a player reads more: the players' README in the package, and the log of what
+// the plug-in made of this file.
+constexpr std::string_view ReadMore = "see README.txt in the Kelvane package";
+constexpr std::string_view SeeAlsoFirst = "README.txt in the Kelvane package: installing, the controls, every setting";
+constexpr std::string_view SeeAlsoSecond = "Kelvane.log beside this file: what Kelvane made of it when it last read it";
 
 class ConfigText {
 public:
@@ -48,7 +50,8 @@ bool MayExist(const std::filesystem::path& path) {
 
 std::string DefaultConfigText(const Settings& settings) {
     ConfigText file(settings);
-    file.Line("; Kelvane 3.0.0 Configuration for Grand Theft Auto V (" + std::string(ContactAddress) + ")");
+    file.Line(std::string("; Kelvane ") + KELVANE_VERSION + " Configuration for Grand Theft Auto V (" +
+              std::string(ReadMore) + ")");
     file.Line();
     file.Line("; Reload Configuration:   Enter a train.");
     file.Line("; Reset Configuration:    Delete the ini-file and enter a train.");

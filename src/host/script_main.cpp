@@ -4,8 +4,7 @@
 
 #include "cab/cab_state.h"
 #include "cab/frame_update.h"
-#include "config/config_reader.h"
-#include "config/default_config_writer.h"
+#include "config/config_log.h"
 #include "script_hook.h"
 #include "host/tick_count.h"
 
@@ -13,8 +12,7 @@ namespace kelvane {
 
 void scriptMain() {
     std::srand(TickCount());
-    WriteDefaultConfig(settings);
-    LoadSettings(settings);
+    ReadConfigFile(settings, ConfigRead::AtStart);
     CabState state;
     for (;;) {
         UpdateFrame(state);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cab/boarding.h"
+#include "config/config_log.h"
 #include "config/settings.h"
 #include "support/cab_frames.h"
 #include "support/case_name.h"
@@ -16,6 +17,7 @@ namespace {
 
 using kelvane_test::CabFrames;
 using kelvane_test::CaseName;
+using kelvane_test::ReadFile;
 using kelvane_test::WriteFile;
 
 using kelvane_test::Enter;
@@ -311,11 +313,31 @@ TEST_F(Boarding, EveryPressThatFindsATrainReloadsTheConfiguration) {
     EXPECT_TRUE(std::filesystem::exists(ConfigFileName));
 }
 
+TEST_F(Boarding, EveryReloadRewritesKelvaneLogForTheFileItRead) {
+    AddFreightTrain();
+    PlacePlayer(500.0, 30.0);  // too far to board
+    WriteFile(ConfigFileName, "Train.SpeedForward = 33\n");
+    frames.Frame({Enter});
+    const std::string first = ReadFile(ConfigLogName);
+    EXPECT_NE(first.find("read Kelvane.ini again when you pressed the enter key beside a train\n"), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\nTrain.SpeedForward = 33.0\n"), std::string::npos) << first;
+
+    WriteFile(ConfigFileName, "Train.SpeedForward = 0\n");
+    frames.Frames(30, {Enter});
+    EXPECT_EQ(ReadFile(ConfigLogName), first) << "holding the key reads nothing";
+    frames.Frame({});
+    frames.Frame({Enter});
+    EXPECT_NE(ReadFile(ConfigLogName).find("\nline 1: PROBLEM: sets Train.SpeedForward to 0.0; a forward top speed of 0"),
+              std::string::npos);
+}
+
 TEST_F(Boarding, APressWithoutATrainOrFromAVehicleDoesNothing) {
     PlacePlayer(500.0, 5.0);
     frames.Frame({Enter});
     EXPECT_EQ(frames.state.phase, CabPhase::OnFoot);
     EXPECT_FALSE(std::filesystem::exists(ConfigFileName)) << "no train found, no reload";
+    EXPECT_FALSE(std::filesystem::exists(ConfigLogName)) << "and no log";
 
     const sim::Handle lead = AddFreightTrain();
     const sim::Handle car = frames.world().CreateVehicle(0x1234u, {500.0, 8.0, 0.5}, 0.0);

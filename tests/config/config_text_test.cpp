@@ -8,6 +8,7 @@
 #include "config/default_config_writer.h"
 #include "config/settings.h"
 #include "support/case_name.h"
+#include "support/config_files.h"
 #include "support/default_settings.h"
 #include "support/temp_folder.h"
 
@@ -17,17 +18,10 @@ namespace {
 using kelvane_test::CaseName;
 using kelvane_test::ReadFile;
 using kelvane_test::TempFolder;
-using kelvane_test::WriteFile;
-
 // ASCII text in UTF-16, as Notepad saves "Unicode" (little-endian) and "Unicode big
 // endian", with the byte-order mark in front.
-std::string Utf16(const std::string& ascii, bool littleEndian) {
-    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char c : ascii) {
-        bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
-    }
-    return bytes;
-}
+using kelvane_test::Utf16;
+using kelvane_test::WriteFile;
 
 struct DecodeCase {
     const char* name;

@@ -20,10 +20,9 @@ using kelvane_test::ReadFile;
 using kelvane_test::TempFolder;
 using kelvane_test::WriteFile;
 
-// The default file line by line; lines 1, 47 and 48 carry the maker's address and
-// links, which are checked by their fixed parts only.
+// The default file line by line; lines 1, 47 and 48 tell a player where to read more.
 const std::vector<std::string> ExpectedLines = {
-    "; Kelvane 3.0.0 Configuration for Grand Theft Auto V (<address>)",
+    "; Kelvane 3.0.0 Configuration for Grand Theft Auto V (see README.txt in the Kelvane package)",
     "",
     "; Reload Configuration:   Enter a train.",
     "; Reset Configuration:    Delete the ini-file and enter a train.",
@@ -76,8 +75,8 @@ const std::vector<std::string> ExpectedLines = {
     "",
     "",
     "; SEE ALSO",
-    "; <first link>",
-    "; <second link>",
+    "; README.txt in the Kelvane package: installing, the controls, every setting",
+    "; Kelvane.log beside this file: what Kelvane made of it when it last read it",
     "",
     "",
 };
@@ -104,19 +103,7 @@ TEST_F(DefaultConfigWriter, WritesTheFiftyLinesOfTheDefaultFile) {
 
     const std::vector<std::string> lines = SplitLines(text);
     ASSERT_EQ(lines.size(), ExpectedLines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int number = static_cast<int>(i) + 1;
-        if (number == 1) {
-            const std::string prefix = "; Kelvane 3.0.0 Configuration for Grand Theft Auto V (";
-            EXPECT_EQ(lines[i].rfind(prefix, 0), 0u) << lines[i];
-            EXPECT_GT(lines[i].size(), prefix.size() + 1);
-            EXPECT_EQ(lines[i].back(), ')');
-        } else if (number == 47 || number == 48) {
-            EXPECT_EQ(lines[i].rfind("; http", 0), 0u) << "line " << number << ": " << lines[i];
-        } else {
-            EXPECT_EQ(lines[i], ExpectedLines[i]) << "line " << number;
-        }
-    }
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], ExpectedLines[i]) << "line " << i + 1;
 }
 
 TEST_F(DefaultConfigWriter, AppliesTheDefaultsWhenTheFileIsMissing) {

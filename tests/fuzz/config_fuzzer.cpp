@@ -25,7 +25,7 @@
 #include "config/default_config_writer.h"
 #include "config/settings.h"
 #include "commands.h"
-#include "ini/ini_lint.h"
+#include "config/printable_text.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void CheckLint(bool json) {
         const int status = kelvane_sim::RunLintCommand(kelvane::ConfigFileName, json, out, err);
         if (status != 0 && status != 1) Finding("lint could not read the file it was given");
         const std::string report = out.str();
-        if (!kelvane_sim::IsUtf8(report)) Finding("a lint report that is not UTF-8");
+        if (!kelvane::IsUtf8(report)) Finding("a lint report that is not UTF-8");
         for (const char c : report) {
             if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) {
                 Finding("a lint report with a raw control character");

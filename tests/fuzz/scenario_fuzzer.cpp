@@ -50,6 +50,7 @@ void CheckScenario(const sim::Scenario& s) {
     if (!(s.frameTime > 0.0f) || !std::isfinite(s.frameTime)) Finding("a frame time that holds the clock still");
     for (const sim::FrameTimeOverride& change : s.frameTimeOverrides) {
         if (!(change.frameTime > 0.0f) || !std::isfinite(change.frameTime)) Finding("an override that holds the clock still");
+        if (change.firstFrame + change.frames > sim::ScenarioMaxFrames) Finding("an override past the last frame");
     }
     Finite(s.groundHeight, "ground_height");
     for (const sim::TrackSpec& track : s.tracks) {
@@ -67,12 +68,24 @@ void CheckScenario(const sim::Scenario& s) {
         Finite(wall.from, "a wall");
         Finite(wall.to, "a wall");
     }
+    // The cars of a train named in the file.
+    const auto cars = [&](const std::string& name) {
+        for (const sim::ScenarioTrain& train : s.trains) {
+            if (train.train.name == name) return train.train.cars.size();
+        }
+        Finding("a train that the scenario does not have", name);
+    };
     for (const sim::InputSpec& input : s.inputs) {
         Finite(input.at, "an input's time");
         Finite(input.hold, "an input's hold");
+        if (input.at >= s.duration) Finding("an input after the end");
     }
     for (const sim::EventSpec& event : s.events) {
         Finite(event.at, "an event's time");
+        if (event.at >= s.duration) Finding("an event after the end");
+        if (event.kind == sim::EventSpec::Kind::BlockDoor && static_cast<std::size_t>(event.car) >= cars(event.train)) {
+            Finding("a door blocked in a car beyond its train");
+        }
         Finite(event.limit, "an event's limit");
         if (event.position) Finite(*event.position, "an event's position");
         FiniteIfSet(event.respawnAfter, "respawn_after");
@@ -85,6 +98,9 @@ void CheckScenario(const sim::Scenario& s) {
         Finite(e.to, "an expectation's time");
         if (e.when == sim::Expectation::When::At ? e.from >= s.duration : e.to > s.duration) {
             Finding("an expectation after the end", e.name);
+        }
+        if ((e.doorMin || e.doorMax) && static_cast<std::size_t>(e.car) >= cars(*e.train)) {
+            Finding("a door looked at in a car beyond its train", e.name);
         }
         if (e.playerNear) Finite(*e.playerNear, "player_near");
         Finite(e.playerNearMax, "player_near_max");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "config/config_log.h"
 #include "config/default_config_writer.h"
 #include "config/settings.h"
 #include "hook/hook.h"
@@ -63,6 +64,21 @@ TEST_F(PluginStart, StartUpRunsOnceNotEveryFrame) {
     WriteFile(ConfigFileName, "Train.SpeedForward = 12\n");
     simulation.RunFrames(10, 1.0f / 60.0f);
     EXPECT_EQ(settings.SpeedForward[Freight], 40.0f);
+}
+
+TEST_F(PluginStart, TheStartWritesKelvaneLogAndNoLaterFrameDoes) {
+    WriteFile(ConfigFileName, "Train.SpeedForward = 33\nTrain.Braking = 2,5\n");
+    AttachPlugin();
+    simulation.RunFrames(1, 1.0f / 60.0f);
+    const std::string log = ReadFile(ConfigLogName);
+    EXPECT_TRUE(log.starts_with("Kelvane ")) << log;
+    EXPECT_NE(log.find("read Kelvane.ini at the game's start\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nline 2: PROBLEM: sets Train.Braking to 2.0; did you mean 2.5?"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nTrain.SpeedForward = 33.0\n"), std::string::npos) << "the settings in effect";
+
+    std::filesystem::remove(ConfigLogName);
+    simulation.RunFrames(600, 1.0f / 60.0f);
+    EXPECT_FALSE(std::filesystem::exists(ConfigLogName)) << "only the start and the boarding press read the file";
 }
 
 TEST_F(PluginStart, EntryRegistersOnAttachAndUnregistersOnDetach) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenario/draw_list_json.h"
+#include "scenario/ride_record_json.h"
 
 namespace sim {
 namespace {
@@ -73,6 +74,25 @@ TEST(DrawListJson, ARideRecordReadsBackWhatWasDrawn) {
     EXPECT_EQ(backRects[0].width, rects[0].width);
     EXPECT_EQ(backRects[0].height, rects[0].height);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(backRects[0].colour[k], rects[0].colour[k]) << "colour " << k;
+}
+
+TEST(RideRecordJson, EventsReadBackWithTheirKindAndWhereThePlayerWasMovedFrom) {
+    RideRecord record;
+    using Kind = RideEvent::Kind;
+    for (const Kind kind : {Kind::Boarding, Kind::Leaving, Kind::Derailment, Kind::Explosion, Kind::Death, Kind::Respawn,
+                            Kind::Arrest}) {
+        const bool moved = kind == Kind::Respawn || kind == Kind::Arrest;
+        record.events.push_back({kind, 1.5, "goods", {3.0, -4.0}, moved ? std::optional<MapPoint>({7.0, 8.0}) : std::nullopt});
+    }
+    const RideRecord back = nlohmann::json::parse(nlohmann::json(record).dump()).get<RideRecord>();
+    ASSERT_EQ(back.events.size(), record.events.size());
+    for (std::size_t i = 0; i < record.events.size(); ++i) {
+        EXPECT_EQ(back.events[i].kind, record.events[i].kind) << i;
+        EXPECT_EQ(back.events[i].movedFrom.has_value(), record.events[i].movedFrom.has_value()) << i;
+        if (back.events[i].movedFrom) {
+            EXPECT_EQ(back.events[i].movedFrom->y, 8.0) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "hook/hook.h"
@@ -162,6 +164,107 @@ TEST(HandRecording, KeepsTheWorldItWasPlayedIn) {
     const Scenario offered = ParseScenario(uncommented, "offered");
     ASSERT_EQ(offered.expectations.size(), 1u) << uncommented;
     EXPECT_EQ(offered.expectations[0].strangersMax, 0);
+}
+
+// Texts that the recorded file carries: names, the INI and comments that name trains. Each
+// must read back as it was, and none may end a comment or a string early.
+struct RecordedText {
+    const char* name;
+    std::string text;
+};
+
+class RecordedTexts : public testing::TestWithParam<RecordedText> {};
+
+TEST_P(RecordedTexts, ReadBackAsTheyWere) {
+    Scenario source = ParseScenario(World, "test");
+    const std::string text = GetParam().text;
+    source.name = "ride " + text;
+    source.ini = "Trains.EnterDelay = 0.7\n" + text + "\nTrain.Seat = 1\n";
+    // A train name lands in a comment too ("... runs at 0.00 m/s when the ride ends").
+    source.trains[0].train.name = "goods " + text;
+    Simulation simulation;
+    BuildWorld(source, simulation.world());
+    HandRecording recording;
+    recording.BeforeFrame(0.0, 0.1f, {}, {});
+    recording.AfterFrame(0.0, simulation.world());
+    hook::Reset();
+    const std::string written = recording.Write(source, 0.1);
+
+    Scenario copy;
+    try {
+        copy = ParseScenario(written, "recording");
+    } catch (const std::exception& error) {
+        FAIL() << error.what() << "\n" << written;
+    }
+    EXPECT_EQ(copy.ini, source.ini) << written;
+    EXPECT_EQ(copy.name, "played by hand in " + source.name) << written;
+    ASSERT_EQ(copy.trains.size(), 1u) << written;
+    EXPECT_EQ(copy.trains[0].train.name, source.trains[0].train.name) << written;
+    EXPECT_EQ(copy.tracks.size(), 1u) << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControlCharacters, RecordedTexts,
+    testing::Values(RecordedText{"FormFeed", "a\fb"}, RecordedText{"Escape", "\x1b[31mred"},
+                    RecordedText{"Delete", "a\x7f"}, RecordedText{"Nul", std::string("a\0b", 3)},
+                    RecordedText{"Backspace", "a\bb"}, RecordedText{"Tab", "a\tb"},
+                    RecordedText{"LineBreaksAndATable", "x\r\n[[tracks]]\nname = \"extra\""},
+                    RecordedText{"QuotesAndBackslashes", "\"\"\" \\ \\u0041"},
+                    RecordedText{"NotAscii", "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x9a\x82"}),
+    kelvane_test::CaseName());
+
+// A name that is not UTF-8 (a file's path on Linux may be any bytes) is written as U+FFFD,
+// and the file still reads.
+TEST(HandRecording, WritesAReadableFileForANameThatIsNotUtf8) {
+    Scenario source = ParseScenario(World, "test");
+    source.name = "ride\xff\xfe.toml";
+    HandRecording recording;
+    recording.BeforeFrame(0.0, 0.1f, {}, {});
+    const std::string written = recording.Write(source, 0.1);
+    EXPECT_EQ(ParseScenario(written, "recording").name, "played by hand in ride\uFFFD\uFFFD.toml") << written;
+}
+
+// The Kelvane.ini a ride used is the one in the game folder when the plug-in started: the
+// folder's own, which may differ from the scenario's, or none (the plug-in's defaults).
+TEST(HandRecording, KeepsTheIniTheRideStartedWithAndSaysWhereItCameFrom) {
+    Scenario source = ParseScenario(World, "test");
+    source.ini = "Trains.EnterDelay = 0.7\n";
+    const std::string own = "Trains.EnterDelay = 10\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> atStart;
+        std::optional<std::string> atEnd;
+        std::optional<std::string> kept;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the game folder's own", own, own, own, "# Kelvane.ini: the game folder's own (/games/gta)"},
+        {"the scenario's", source.ini, source.ini, source.ini, "# Kelvane.ini: the scenario's ini below"},
+        {"none: the defaults", std::nullopt, "defaults the plug-in wrote", std::nullopt,
+         "# Kelvane.ini: the game folder had none when the ride started"},
+        {"changed during the ride", own, "Trains.EnterDelay = 0.1\n", own, "# It changed during the ride"},
+        {"removed during the ride", own, std::nullopt, own, "# It changed during the ride"},
+    };
+    for (const Case& c : cases) {
+        HandRecording recording;
+        EXPECT_EQ(recording.StartedWithIni(c.atStart, "/games/gta"), "") << c.name;
+        recording.BeforeFrame(0.0, 0.1f, {}, {});
+        const std::string written = recording.Write(source, 0.1, c.atEnd);
+        EXPECT_EQ(ParseScenario(written, "recording").ini, c.kept) << c.name << "\n" << written;
+        EXPECT_NE(written.find(c.says), std::string::npos) << c.name << "\n" << written;
+        const bool changed = written.find("changed during the ride") != std::string::npos;
+        EXPECT_EQ(changed, c.atStart && c.atEnd != c.atStart) << c.name << "\n" << written;
+    }
+}
+
+// A file that a scenario cannot hold (a TOML string is UTF-8 text) is refused before the
+// ride, not replaced by the defaults in the replay.
+TEST(HandRecording, RefusesAnIniThatIsNotUtf8) {
+    HandRecording recording;
+    const std::string utf16 = std::string("\xff\xfeT\0r\0a\0", 8);
+    EXPECT_NE(recording.StartedWithIni(utf16, "/games/gta").find("not UTF-8 text"), std::string::npos);
+    EXPECT_NE(recording.StartedWithIni(std::string("caf\xe9"), "/games/gta").find("not UTF-8"), std::string::npos);
+    EXPECT_EQ(recording.StartedWithIni(std::string("caf\xc3\xa9\n"), "/games/gta"), "");
 }
 
 }  // namespace

@@ -175,10 +175,11 @@ TEST(ScenarioReference, EveryActionItListsIsOneTheLoaderKnows) {
     EXPECT_THROW(ParseScenario("[[events]]\nat = 1.0\naction = \"player_sneezes\"\n", "test"), std::runtime_error);
 }
 
-TEST(ScenarioReference, EveryExampleLoadsAsItStands) {
-    // Each ```toml block is a scenario or a piece of one that loads on its own.
+TEST(ScenarioReference, EveryExampleLoadsWholeOrPastedAtTheEndOfTheWholeOne) {
+    // The first ```toml block is a whole scenario; each of the others is a piece of one,
+    // which a reader pastes at the end of the whole one (tool.reference_examples plays them).
     std::istringstream in(ReferenceText());
-    std::string line, block;
+    std::string line, block, whole;
     bool inBlock = false;
     int examples = 0;
     while (std::getline(in, line)) {
@@ -187,9 +188,9 @@ TEST(ScenarioReference, EveryExampleLoadsAsItStands) {
             block.clear();
         } else if (inBlock && line == "```") {
             inBlock = false;
-            ++examples;
+            if (++examples == 1) whole = block;
             try {
-                ParseScenario(block, "example");
+                ParseScenario(examples == 1 ? block : whole + block, "example");
             } catch (const std::runtime_error& error) {
                 ADD_FAILURE() << "example " << examples << ": " << error.what() << "\n" << block;
             }
@@ -197,7 +198,7 @@ TEST(ScenarioReference, EveryExampleLoadsAsItStands) {
             block += line + "\n";
         }
     }
-    EXPECT_GT(examples, 0);
+    EXPECT_GT(examples, 1);
 }
 
 }  // namespace

@@ -177,11 +177,185 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NonAsciiEscape", "name = \"\\\u00e9\"\n", 1, "a character that is not ASCII after a backslash"},
         RefusalCase{"TableHeaderOfNoName", "duration = 5\n[\\tracks]\n", 2, "a table header is [name] or [[name]]"},
         RefusalCase{"EmptyFile", "", 1, "the scenario is empty"},
-        RefusalCase{"OnlyComments", "# my ride\n\n# more later\n", 1, "the scenario is empty"}),
+        RefusalCase{"OnlyComments", "# my ride\n\n# more later\n", 1, "the scenario is empty"},
+        RefusalCase{"OnlyADuration", "# my ride\nduration = 5.0\n", 1, "the scenario is empty"},
+        RefusalCase{"OnlyAPlayerAndAnInput", "[player]\nposition = [1, 2]\n[[input]]\ncontrol = \"enter\"\nat = 1\n", 1,
+                    "the scenario is empty: it needs at least a track, a train or an expectation"},
+        // Pins of refusals that a change to the ranges once let through unnoticed.
+        RefusalCase{"DurationZero", "duration = 0\n" TRACK, 1, "duration = 0: must be above 0 and at most 86400"},
+        RefusalCase{"WalkingSpeedZero",
+                    TRACK "[[events]]\nat = 1\naction = \"player_walks_to\"\nposition = [5, 5]\nspeed = 0\n", 8,
+                    "speed = 0: must be above 0 and at most 50"},
+        RefusalCase{"RespawnAfterAnArrest", TRACK "[[events]]\nat = 1\naction = \"player_arrested\"\nrespawn_after = 4\n", 4,
+                    "respawn_after belongs to player_dies"},
+        RefusalCase{"BlockingDoorEight",
+                    TRACK TRAIN "[[events]]\nat = 1\naction = \"block_door\"\ntrain = \"freight\"\ndoor = 8\n", 11,
+                    "door = 8: must be a whole number from 0 to 7"},
+        RefusalCase{"ExpectingDoorEight", TRACK TRAIN "[[expect]]\nat = 1\ntrain = \"freight\"\ndoor = 8\ndoor_max = 0\n", 10,
+                    "door = 8: must be a whole number from 0 to 7"},
+        // Numbers that a double cannot hold exactly are told apart from texts.
+        RefusalCase{"DurationBeyondExactWholes", "duration = 9007199254740993\n" TRACK, 1,
+                    "duration = 9007199254740993: too large to be read exactly (a whole number must stay below 2^53, "
+                    "either side of 0); duration must be above 0 and at most 86400"},
+        RefusalCase{"DurationOfTwoToTheFiftyThird", "duration = 9007199254740992\n" TRACK, 1, "too large to be read exactly"},
+        RefusalCase{"ControlFarBelowZero", TRACK "[[input]]\ncontrol = -9007199254740993\nat = 1\n", 5,
+                    "control = -9007199254740993: too large to be read exactly"},
+        // Texts whose closing quote is missing, told at the line they open on.
+        RefusalCase{"NameNotClosed", "duration = 5\nname = \"Short ride\n" TRACK, 2,
+                    "string not closed: the text that starts with \" on this line needs its closing \" on the same line"},
+        RefusalCase{"CarNameNotClosed", TRACK "[[trains]]\ncars = [\"tram\", \"tram]\n", 5, "string not closed"},
+        RefusalCase{"LiteralTextNotClosed", "name = 'Short ride\n" TRACK, 1, "string not closed: the text that starts with '"},
+        RefusalCase{"IniNotClosed", TRACK "ini = \"\"\"\nTrain.Seat = 1\n", 4,
+                    "string not closed: the text that starts with \"\"\" on this line never meets its closing \"\"\""},
+        RefusalCase{"Utf16File", "\xFF\xFE[\0[\0", 1, "the file is UTF-16 text; a scenario file is UTF-8: save it as UTF-8"},
+        // Indices beyond the train, and times after the end, name the line.
+        RefusalCase{"DriverInACarBeyondTheTrain", TRACK TRAIN "[[expect]]\nat = 1\nplayer_vehicle = \"freight:1\"\n", 9,
+                    "player_vehicle = 'freight:1': after the colon comes the car's index; train 'freight' has one car, 0"},
+        RefusalCase{"DriverInACarOfNoIndex", TRACK TRAIN "[[expect]]\nat = 1\nplayer_vehicle = \"freight:lead\"\n", 9,
+                    "player_vehicle = 'freight:lead': after the colon comes the car's index"},
+        RefusalCase{"DriverInACarWrittenWithAZero", TRACK TRAIN "[[expect]]\nat = 1\nplayer_vehicle = \"freight:00\"\n", 9,
+                    "player_vehicle = 'freight:00': after the colon comes the car's index"},
+        RefusalCase{"BlockingADoorOfACarBeyondTheTrain",
+                    TRACK TRAIN "[[events]]\nat = 1\naction = \"block_door\"\ntrain = \"freight\"\ncar = 1\n", 11,
+                    "car = 1: train 'freight' has one car, 0"},
+        RefusalCase{"ExpectingADoorOfACarBeyondTheTrain",
+                    TRACK "[[trains]]\nname = \"tram\"\ncars = [\"tram\", \"tram\"]\n[[expect]]\nat = 1\ntrain = \"tram\"\ncar = 2\n"
+                          "door_min = 1\n",
+                    10, "car = 2: train 'tram' has 2 cars, 0 to 1 (the lead is 0)"},
+        RefusalCase{"InputAfterTheEnd", "duration = 12\n" TRACK "[[input]]\ncontrol = 72\nat = 16.0\nhold = 9.0\n", 7,
+                    "the input of brake: at 16 s lies after the end of the run, duration = 12 s"},
+        RefusalCase{"InputAtTheEnd", "duration = 12\n" TRACK "[[input]]\ncontrol = 200\nat = 12\n", 7,
+                    "the input of control 200: at 12 s lies after the end of the run"},
+        RefusalCase{"EventAfterTheEnd", TRACK "[[events]]\nat = 23.0\naction = \"player_walks_to\"\nposition = [5, 5]\n", 5,
+                    "the event player_walks_to: at 23 s lies after the end of the run, duration = 10 s"},
+        RefusalCase{"OverrideReachingPastTheFrameLimit",
+                    "duration = 86400\nframe_time = 0.01\n" TRACK "[[frame_time_overrides]]\nframe = 9999999\nframes = 2\nvalue = 1\n",
+                    6, "frames 9999999 to 10000000 reach past the last of the 10000000 frames a run may play"},
+        RefusalCase{"OverrideAfterTheEnd", "duration = 10\nframe_time = 0.5\n" TRACK
+                    "[[frame_time_overrides]]\nframe = 5\nframes = 2\nvalue = 0.1\n[[frame_time_overrides]]\nframe = 23\nvalue = 0.1\n",
+                    11, "frame = 23 would start at 10.7 s, after the end of the run, duration = 10 s"},
+        RefusalCase{"PlayerWrittenAsAList", TRACK "[[player]]\nposition = [1, 2]\n", 4,
+                    "the player is one table, written [player], not [[player]]"},
+        // A key that its table does not take is told what it was meant to be.
+        RefusalCase{"KeyMisspelt", TRACK "[[trains]]\ncars = [\"tram\", \"tram\"]\npositon = 4\n", 6,
+                    "unknown key 'positon' in a train (did you mean 'position'?)"},
+        RefusalCase{"ScenarioKeyUnderAHeader", TRACK "[player]\nini = \"Train.Seat = 1\"\n", 5,
+                    "unknown key 'ini' in the player: 'ini' is a key of the scenario itself, which goes at the top of "
+                    "the file, before the first table header"},
+        RefusalCase{"DurationUnderATrain", TRACK "[[trains]]\ncars = [\"tram\", \"tram\"]\nduration = 30\n", 6,
+                    "unknown key 'duration' in a train: 'duration' is a key of the scenario itself"},
+        RefusalCase{"KeyStartingTwoKeys", TRACK "[[expect]]\nat = 1\nspeed = 3\n", 6,
+                    "unknown key 'speed' in an expectation (did you mean 'speed_min' or 'speed_max'?)"},
+        RefusalCase{"KeyOfOtherTables", TRACK "[[walls]]\nfrom = [0, 0]\nto = [1, 1]\nheading = 90\n", 7,
+                    "unknown key 'heading' in a wall: 'heading' is a key of the player or an event; write it under "
+                    "that table's header"},
+        // Other slips a newcomer makes, answered with what to write.
+        RefusalCase{"FrameRateForTheFrameTime", "frame_time = 60\n" TRACK, 1,
+                    "frame_time = 60: must be from 0.0001 to 1; it is seconds per frame, so 60 frames a second is "
+                    "frame_time = 0.01666666667"},
+        RefusalCase{"CarsAsOneName", TRACK "[[trains]]\ncars = \"freight_locomotive\"\n", 5,
+                    "a train needs its cars, a list with the lead first, such as cars = [\"freight_locomotive\", "
+                    "\"freightcar\"]"},
+        RefusalCase{"TrackByNumber", TRACK "[[trains]]\ntrack = 0\ncars = [\"tram\", \"tram\"]\n", 5,
+                    "track must be a text, the name of a track, such as track = \"main\""},
+        RefusalCase{"KeyGivenTwice", "duration = 5\nduration = 6\n" TRACK, 2, "'duration' is given twice"},
+        RefusalCase{"PlayerGivenTwice", TRACK "[player]\nposition = [1, 1]\n[player]\nheading = 4\n", 6,
+                    "'player' is given twice: a key comes once in its table, and so does a [table] header (a list "
+                    "of tables is written [[name]], once for each)"}),
     kelvane_test::CaseName{});
 
 #undef TRACK
 #undef TRAIN
+
+// A car's model by name: the two drivable models under our names or the game's, in any
+// case the game's hash allows; every other name is a carriage, unless it is a slip of a
+// letter or two from a drivable model's name.
+struct CarNameCase {
+    const char* name;
+    const char* car;
+    std::optional<ModelHash> model;  // none: refused
+    const char* suggestion;
+};
+
+class CarNames : public testing::TestWithParam<CarNameCase> {};
+
+TEST_P(CarNames, AreDrivableCarriagesOrSlips) {
+    const std::string text = std::string("[[tracks]]\npoints = [[0, 0], [500, 0]]\n[[trains]]\ncars = [\"") +
+                             GetParam().car + "\", \"freightcar\"]\n";
+    if (GetParam().model) {
+        const Scenario scenario = ParseScenario(text, "test");
+        EXPECT_EQ(scenario.trains.at(0).train.cars.at(0).model, *GetParam().model);
+        return;
+    }
+    try {
+        ParseScenario(text, "test");
+        FAIL() << "accepted: " << GetParam().car;
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("test:4: car '" + std::string(GetParam().car) + "': did you mean '" +
+                                                       GetParam().suggestion + "'?",
+                                                   0),
+                  0u)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, CarNames,
+    testing::Values(CarNameCase{"OurLocomotive", "freight_locomotive", FreightLocomotiveModel, ""},
+                    CarNameCase{"OurTram", "tram", TramModel, ""},
+                    CarNameCase{"TheGamesLocomotive", "freight", FreightLocomotiveModel, ""},
+                    CarNameCase{"TheGamesLocomotiveInCapitals", "FREIGHT", FreightLocomotiveModel, ""},
+                    CarNameCase{"TheGamesTram", "metrotrain", TramModel, ""},
+                    CarNameCase{"Container1", "freightcont1", HashKey("freightcont1"), ""},
+                    CarNameCase{"Container2", "freightcont2", HashKey("freightcont2"), ""},
+                    CarNameCase{"FreightCar", "freightcar", HashKey("freightcar"), ""},
+                    CarNameCase{"TankerCar", "tankercar", HashKey("tankercar"), ""},
+                    CarNameCase{"LetterMissing", "freight_locomotve", std::nullopt, "freight_locomotive"},
+                    CarNameCase{"LettersSwapped", "frieght", std::nullopt, "freight"},
+                    CarNameCase{"OurNameInCapitals", "FREIGHT_LOCOMOTIVE", std::nullopt, "freight_locomotive"},
+                    CarNameCase{"TramCapitalised", "Tram", std::nullopt, "tram"},
+                    CarNameCase{"TramDoubled", "tramm", std::nullopt, "tram"},
+                    CarNameCase{"TwoLettersOff", "metrotrian2", std::nullopt, "metrotrain"}),
+    kelvane_test::CaseName{});
+
+TEST(ScenarioFile, TakesAModelHashSignedOrUnsignedAndNoWider) {
+    const auto model = [](const char* number) {
+        return ParseScenario(std::string("[[tracks]]\npoints = [[0, 0], [500, 0]]\n[[trains]]\ncars = [{ model = ") +
+                                 number + " }, \"freightcar\"]\n",
+                             "test")
+            .trains.at(0)
+            .train.cars.at(0)
+            .model;
+    };
+    EXPECT_EQ(model("1030400667"), FreightLocomotiveModel);
+    EXPECT_EQ(model("-1"), 0xFFFFFFFFu) << "a hash written signed";
+    EXPECT_THROW(model("4294967296"), std::runtime_error) << "wider than 32 bits";
+    EXPECT_THROW(model("-2147483649"), std::runtime_error);
+}
+
+TEST(ScenarioFile, ToldAKeyboardKeyForAControlNamesTheControls) {
+    const auto refusal = [](const char* control) {
+        try {
+            ParseScenario(std::string("[[tracks]]\npoints = [[0, 0], [500, 0]]\n[[input]]\ncontrol = \"") + control +
+                              "\"\nat = 1\n",
+                          "test");
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(refusal("W"), "test:4: control = 'W': the W key gives the control 'throttle' (71); a control is "
+                            "written by name or number");
+    EXPECT_NE(refusal("f").find("the F key gives the controls 'enter' (23) and 'leave' (75)"), std::string::npos);
+    EXPECT_NE(refusal("space").find("the Space key gives the control 'handbrake' (76)"), std::string::npos);
+    EXPECT_NE(refusal("throtle").find("no control of that name (did you mean 'throttle'?)"), std::string::npos);
+}
+
+TEST(ScenarioFile, ReadsAFileThatStartsWithAByteOrderMark) {
+    const Scenario scenario = ParseScenario("\xEF\xBB\xBFname = \"Windows\"\n[[tracks]]\npoints = [[0, 0], [9, 0]]\n", "test");
+    EXPECT_EQ(scenario.name, "Windows");
+    EXPECT_EQ(scenario.tracks.size(), 1u);
+}
 
 TEST(ScenarioFile, TakesTextsThatAreNotAsciiInQuotesAndComments) {
     const Scenario scenario = ParseScenario("# caf\u00e9\nname = \"Stra\u00dfenbahn \u00e9t\u00e9\"\n"
@@ -280,7 +454,9 @@ player_vehicle = "none"
     ASSERT_EQ(results.size(), 6u);
     EXPECT_TRUE(results[0].met) << results[0].detail;
     EXPECT_FALSE(results[1].met);
-    EXPECT_NE(results[1].detail.find("goods runs at"), std::string::npos) << results[1].detail;
+    // A bound left open is not printed as a number.
+    EXPECT_EQ(results[1].detail.rfind("goods runs at ", 0), 0u) << results[1].detail;
+    EXPECT_NE(results[1].detail.find(" m/s, not at least 2.99 at 0.50 s"), std::string::npos) << results[1].detail;
     EXPECT_TRUE(results[2].met) << results[2].detail;
     EXPECT_FALSE(results[3].met);
     EXPECT_TRUE(results[4].met) << results[4].detail;
@@ -308,7 +484,9 @@ player_distance_max = 20.0
     ASSERT_EQ(played.report.results.size(), 2u);
     EXPECT_TRUE(played.report.results[0].met) << played.report.results[0].detail;
     EXPECT_FALSE(played.report.results[1].met);
-    EXPECT_NE(played.report.results[1].detail.find("the player's distance to goods is 30."), std::string::npos)
+    EXPECT_EQ(played.report.results[1].detail.rfind("the player's distance to goods is 30.0", 0), 0u)
+        << played.report.results[1].detail;
+    EXPECT_NE(played.report.results[1].detail.find(", not at most 20.000"), std::string::npos)
         << played.report.results[1].detail;
 }
 
@@ -337,6 +515,12 @@ TEST(ScreenBars, AreReadFromTheirTwoRectanglesAndJudgedByLineColourAndFill) {
     EXPECT_FALSE(Mismatch(expectation, world));
     expectation.barColour = "white";
     EXPECT_TRUE(Mismatch(expectation, world));
+    expectation.barColour = "red";
+    expectation.barFillMin = 0.5;
+    expectation.barFillMax = 0.6;
+    EXPECT_EQ(Mismatch(expectation, world).value_or("held"), "the derailment bar's fill is 0.250, outside 0.500..0.600");
+    expectation.barFillMax.reset();
+    EXPECT_EQ(Mismatch(expectation, world).value_or("held"), "the derailment bar's fill is 0.250, not at least 0.500");
     expectation = Expectation{};
     expectation.noBarAt = 0.951f;
     ASSERT_TRUE(Mismatch(expectation, world));

@@ -341,6 +341,22 @@ TEST_F(WorldTest, SetTrainSpeedHoldsForItsFrameOnly) {
     EXPECT_GT(kelvane::GET_ENTITY_FORWARD_X(lead), 0.0f);
 }
 
+TEST_F(WorldTest, ACruiseSpeedAScriptSetsIsKeptAsItsFramesCommand) {
+    const Handle lead = AddLocomotiveOnALine({FreightLocomotiveModel, FreightLocomotiveModel});
+    const Handle rear = world().Trains()[0].cars[1];
+    world().BeginFrame(FrameTime, {});
+    kelvane::SET_TRAIN_CRUISE_SPEED(rear, 7.5f);
+    kelvane::SET_TRAIN_CRUISE_SPEED(0, 3.0f);  // no vehicle: no command
+    world().EndFrame();
+    ASSERT_EQ(world().Frame().cruiseCommands.size(), 1u);
+    EXPECT_EQ(world().Frame().cruiseCommands[0].vehicle, rear);
+    EXPECT_EQ(world().Frame().cruiseCommands[0].speed, 7.5f);
+    EXPECT_DOUBLE_EQ(world().Trains()[0].cruiseSpeed, 7.5);
+    world().SetTrainCruiseSpeed(lead, 2.0);  // the world's own change is no script's command
+    simulation.RunFrame(FrameTime);
+    EXPECT_TRUE(world().Frame().cruiseCommands.empty());
+}
+
 TEST_F(WorldTest, ALeaveTaskEmptiesTheSeatAfterSomeFrames) {
     const Handle lead = AddLocomotiveOnALine();
     const Handle player = kelvane::PLAYER_PED_ID();
@@ -717,6 +733,11 @@ TEST_F(WorldTest, AnArrestTakesThePlayerOutOfTheVehicleAndAway) {
     EXPECT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), 0);
     EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(lead, 0), 0);
     EXPECT_FALSE(kelvane::IS_ENTITY_DEAD(player));
+    EXPECT_EQ(kelvane::GET_ENTITY_COORDS(player, true).y, -980.0f);
+    EXPECT_EQ(world().Arrests(), 1);
+    world().KillPlayer({});
+    world().ArrestPlayer({0.0, 0.0, 1.0}, 0.0);
+    EXPECT_EQ(world().Arrests(), 1) << "the game arrests no dead player";
     EXPECT_EQ(kelvane::GET_ENTITY_COORDS(player, true).y, -980.0f);
 }
 

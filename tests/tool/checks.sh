@@ -13,4 +13,10 @@ finish() {  # name of the test
     [ "$failures" -eq 0 ]
 }
 
+# What a run wrote into a file of standard error, less the notice AddressSanitizer gives of
+# the stand-in's stack switches (the sanitize tree), which is no word of the tool's.
+said() {  # file
+    grep -v "^==[0-9]*==WARNING: ASan doesn't fully support makecontext/swapcontext" "$1"
+}
+
 source "$(dirname "${BASH_SOURCE[0]}")/../support/work_folder.sh"

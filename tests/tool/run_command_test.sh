@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # kelvane-sim run: reports each expectation, fails on any that does not hold, writes the
-# trace on request, and leaves no Kelvane.ini behind in the caller's folder.
+# trace on request, leaves no Kelvane.ini behind in the caller's folder, and stops cleanly
+# on SIGINT, SIGTERM and when the reader of its output goes.
 # Usage: run_command_test.sh KELVANE_SIM FAILING_SCENARIO PASSING_SCENARIO
 set -uo pipefail
 source "$(dirname "$0")/checks.sh"
@@ -69,5 +70,24 @@ for signal in INT TERM; do
     check "SIG$signal: it says so" grep -q "^kelvane-sim: stopped by SIG$signal$" signal.out
     check "SIG$signal: the temporary game folder is removed" test -z "$(ls tmp)"
 done
+
+# A reader that has had enough (head) ends the run there: no more frames are played, the
+# temporary game folder goes, nothing more is said, and the status is SIGPIPE's (141).
+# Played whole, day.toml would print its progress every 8640 s of game time; stopped at
+# its next line after head has gone, it prints none.
+printf 'duration = 86400\n%b%b' "$track" "$train" >day.toml
+through_head() {  # description, arguments...
+    local description=$1; shift
+    TMPDIR="$work/tmp" "$tool" "$@" --progress lines 2>pipe.err | head -1 >pipe.out
+    local status=${PIPESTATUS[0]}
+    check "$description | head -1: exit 141" test "$status" -eq 141
+    check "$description | head -1: head has its line" test "$(wc -l <pipe.out)" -eq 1
+    check "$description | head -1: the temporary game folder is removed" test -z "$(ls tmp)"
+}
+through_head "run" run day.toml
+check "run | head -1: it stops at once, long before a tenth of the game time, without a word" test -z "$(said pipe.err)"
+through_head "run --trace -" run day.toml --trace -
+check "run --trace - | head -1: it stops at once, without a word" test -z "$(said pipe.err)"
+through_head "ride" ride
 
 finish "run"

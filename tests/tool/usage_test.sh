@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # kelvane-sim's command line as its README has it: every usage or file error is one line
-# on standard error with exit status 2, an unknown command gets the nearest one, --version
-# prints the version, and --help shows placeholders, the choices and an example.
+# on standard error with exit status 2, an unknown command or option gets the nearest one,
+# every number has bounds and is never wrapped round, a file or folder the tool would write
+# is checked before anything runs, --version prints the version, and --help (or help)
+# shows kelvane-sim's name, placeholders and types in words, the choices and an example.
 # Usage: usage_test.sh KELVANE_SIM VERSION
 set -uo pipefail
 source "$(dirname "$0")/checks.sh"
@@ -28,11 +30,65 @@ usage_error "kelvane-sim run: scenario: $work is a folder, not a file" run "$wor
 usage_error "kelvane-sim play: scenario: no such file: no-such.toml" play no-such.toml
 usage_error "kelvane-sim soak: --scenario: no such file: no-such.toml" soak --scenario no-such.toml
 usage_error "kelvane-sim run: --progress: 'loud' is none of auto, bar, lines, none" run scenario.toml --progress loud
-usage_error "kelvane-sim: The following argument was not expected: --frob" --frob
-usage_error "kelvane-sim lint: The following argument was not expected: b.ini" lint a.ini b.ini
-usage_error "kelvane-sim soak: Could not convert: --frames = many" soak --frames many
-usage_error "kelvane-sim play: --port: Value 0 not in range" play --port 0
-usage_error "kelvane-sim bench: --repetitions" bench --repetitions 0
+usage_error "kelvane-sim: unknown option '--frob'" --frob
+usage_error "kelvane-sim run: unknown option '--progres' (did you mean '--progress'?)" run scenario.toml --progres none
+usage_error "kelvane-sim: unknown option '--frames' before a command; soak has it" --frames 5
+usage_error "kelvane-sim lint: 'b.ini' was not expected: lint takes one FILE" lint a.ini b.ini
+usage_error "kelvane-sim ride: 'scenario.toml' was not expected: ride plays the built-in default ride and takes no file; kelvane-sim run FILE plays a scenario file" ride scenario.toml
+usage_error "kelvane-sim run: --trace needs a value: --trace FILE" run scenario.toml --trace
+
+# Numbers: digits within bounds, decimals within bounds; never wrapped round, never a
+# 309-digit bound.
+frames="is not a whole number from 1 to 1000000000"
+usage_error "kelvane-sim soak: --frames: 'many' $frames" soak --frames many
+usage_error "kelvane-sim soak: --frames: '-5' $frames" soak --frames -5
+usage_error "kelvane-sim soak: --frames: '0' $frames" soak --frames 0
+usage_error "kelvane-sim soak: --frames: '1e3' $frames" soak --frames 1e3
+usage_error "kelvane-sim soak: --frames: '1000000001' $frames" soak --frames 1000000001
+usage_error "kelvane-sim soak: --frames: '18446744073709551621' $frames" soak --frames 18446744073709551621
+usage_error "kelvane-sim soak: --frames needs a value: --frames N" soak --frames
+usage_error "kelvane-sim soak: --seed: '-1' is not a whole number from 0 to 18446744073709551615" soak --seed -1
+usage_error "kelvane-sim soak: --seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615" \
+    soak --seed 18446744073709551616
+seconds="is not a number of seconds from 0.001 to 60"
+for value in 0 -1 nan inf 1e308 0.1s 0x1p-3 61; do
+    usage_error "kelvane-sim bench: --min-time: '$value' $seconds" bench --min-time "$value"
+done
+usage_error "kelvane-sim bench: --repetitions: '0' is not a whole number from 1 to 1000" bench --repetitions 0
+usage_error "kelvane-sim bench: --repetitions: '1001' is not a whole number from 1 to 1000" bench --repetitions 1001
+usage_error "kelvane-sim play: --port: '0' is not a whole number from 1 to 65535" play --port 0
+usage_error "kelvane-sim play: --port: '65536' is not a whole number from 1 to 65535" play --port 65536
+
+# Files and folders the tool would write: refused before anything runs, and none left behind.
+touch afile
+usage_error "kelvane-sim bench: --json: $work is a folder, not a file" bench --json "$work"
+usage_error "kelvane-sim bench: --json: no such folder: no-such" bench --json no-such/bench.json --repetitions 1
+usage_error "kelvane-sim ride: --trace: afile is a file, not a folder" ride --trace afile/trace.jsonl
+usage_error "kelvane-sim ride: --out: afile is a file, not a folder" ride --out afile/pictures
+usage_error "kelvane-sim run: --out: afile is a file, not a folder" run scenario.toml --out afile
+usage_error "kelvane-sim play: --trace: this command writes it into a file; - (standard output) is not one" \
+    play --trace -
+usage_error "kelvane-sim play: --record: scenario.toml exists; add --force to replace it" play --record scenario.toml
+usage_error "kelvane-sim soak: --trace: no such folder: no-such" soak --trace no-such/trace.jsonl --frames 5
+usage_error "kelvane-sim run: --trace: ./scenario.toml is the scenario being played; name another file" \
+    run scenario.toml --trace ./scenario.toml
+usage_error "kelvane-sim soak: --trace: $work/scenario.toml is the scenario being played; name another file" \
+    soak --scenario scenario.toml --trace "$work/scenario.toml"
+usage_error "kelvane-sim play: --record: scenario.toml is the scenario being played; name another file" \
+    play scenario.toml --record scenario.toml --force
+usage_error "kelvane-sim play: --trace and --record name one file: ride.toml" play --trace ride.toml --record ride.toml
+check "the scenario named as an output is left as it was" test ! -s scenario.toml
+check "refused options leave no file behind" test "$(ls | tr '\n' ' ')" = "afile err out scenario.toml "
+check "refused options leave an existing file as it was" test ! -s afile
+
+# An error that reaches the tool's main as an exception is a file error too: exit 2, one
+# line, in words (no raw filesystem error).
+usage_error "kelvane-sim: --game-dir afile/sub: cannot use it as the game folder: afile is a file, not a folder" \
+    run scenario.toml --game-dir afile/sub
+usage_error "kelvane-sim: --game-dir afile: cannot use it as the game folder: afile is a file, not a folder" \
+    ride --game-dir afile
+TMPDIR="$work/afile" usage_error "kelvane-sim: cannot make a temporary game folder: the temporary folder (TMPDIR)" \
+    run scenario.toml
 
 "$tool" --version >out 2>&1
 check "--version: exit 0" test $? -eq 0
@@ -40,6 +96,13 @@ check "--version prints the version" test "$(cat out)" = "kelvane-sim $version"
 
 "$tool" --help >help 2>&1
 check "--help: exit 0" test $? -eq 0
+check "--help: the usage line says kelvane-sim, not the path" grep -q "^Usage: kelvane-sim \[OPTIONS\]" help
+"$tool" help >help-word 2>&1
+check "help: exit 0" test $? -eq 0
+check "help is --help" cmp -s help help-word
+"$tool" help soak >help-word 2>&1
+"$tool" soak --help >help-soak 2>&1
+check "help soak is soak --help" cmp -s help-soak help-word
 check "--help has an example of the default ride" grep -q "^  kelvane-sim  *play the default ride" help
 for command in run play config lint curves soak bench; do
     check "--help has an example of $command" grep -q "^  kelvane-sim $command " help
@@ -51,9 +114,12 @@ check "run --help: DIR for the pictures" grep -q -- "--out DIR" help
 check "run --help: DIR for the game folder" grep -q -- "--game-dir DIR" help
 check "run --help: the progress choices as words" grep -q -- "--progress auto|bar|lines|none" help
 check "run --help: an example" grep -q "^Example: kelvane-sim run " help
-for command in ride config lint curves play soak bench; do
+for command in ride run config lint curves play soak bench; do
     "$tool" "$command" --help >help 2>&1
     check "$command --help: an example" grep -q "^Example: kelvane-sim\\b" help
+    check "$command --help: the usage line says kelvane-sim $command" grep -q "^Usage: kelvane-sim $command " help
+    check "$command --help: types in words (no TEXT, UINT, INT, FLOAT)" \
+        sh -c "! grep -Eq '\\b(TEXT|UINT|INT|FLOAT)\\b' help"
 done
 
 finish "usage"

@@ -10,19 +10,26 @@
 
 namespace kelvane_sim {
 
+// The one wording in which the Windows tool refuses what only the Linux tool does
+// (pictures, play, soak, bench), after "kelvane-sim: ", before any output or folder.
+inline std::string LinuxToolOnly(const std::string& what) {
+    return what + " is in the Linux tool only, not in kelvane-sim.exe";
+}
+
 // Starts the plug-in in the current folder, as the game would, and prints the 25
 // effective settings as "Key = value" in file order.
 int RunConfigCommand();
 
-// Says what the plug-in's reader does with each line of a Kelvane.ini, which keys it
-// misses, and the 25 settings a fresh start gets from it; as JSON on request. 0 when
-// every line that looks like a setting sets one and no key is missing, 1 otherwise, 2
-// when the file cannot be read.
+// Says what the plug-in's reader does with each line of a Kelvane.ini (the one in the
+// folder, for a folder), which keys it misses, and the 25 settings a fresh start gets
+// from it; as JSON on request. 0 when every line that looks like a setting sets one and
+// no key is missing, 1 otherwise, 2 when the file cannot be read or is no settings file.
 int RunLintCommand(const std::filesystem::path& file, bool json, std::ostream& out, std::ostream& err);
 
 // Prints how freight trains and trams drive under the settings a start with this file
-// gives, and with outDir also writes outDir/curves.png (Linux tool only). 2 when the
-// picture cannot be written.
+// (the one in the folder, for a folder) gives, and with outDir also writes
+// outDir/curves.png (Linux tool only). 2 when the file is no settings file or the picture
+// cannot be written.
 int RunCurvesCommand(const std::filesystem::path& file, const std::optional<std::filesystem::path>& outDir,
                      std::ostream& out, std::ostream& err);
 
@@ -55,6 +62,7 @@ struct PlayOptions {
 int RunPlayCommand(const PlayOptions& options);
 
 struct SoakOptions {
+    static constexpr std::uint64_t MostFrames = 1'000'000'000;  // about 193 game days at 60 frames a second
     std::uint64_t frames = 100'000;
     std::uint64_t seed = 1;
     std::optional<std::filesystem::path> scenario;  // default: the default ride's world

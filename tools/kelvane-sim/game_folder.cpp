@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "option_values.h"
+
 namespace kelvane_sim {
 
 namespace fs = std::filesystem;
@@ -11,21 +13,40 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path MakeTemporaryFolder() {
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error) {
+        throw std::runtime_error("cannot make a temporary game folder: the temporary folder (TMPDIR) is not a folder "
+                                 "that can be used; set TMPDIR to one, or give --game-dir DIR");
+    }
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = fs::temp_directory_path() / ("kelvane-game-" + std::to_string(random()));
-        if (fs::create_directory(candidate)) return candidate;
+        const fs::path candidate = temporary / ("kelvane-game-" + std::to_string(random()));
+        if (fs::create_directory(candidate, error)) return candidate;
+        if (error) break;
     }
-    throw std::runtime_error("cannot create a temporary game folder");
+    throw std::runtime_error("cannot make a temporary game folder in " + temporary.string() +
+                             (error ? ": " + error.message() : std::string()) + "; give --game-dir DIR");
+}
+
+// The folder given, made if it is missing; refused in words when it cannot be.
+fs::path UseFolder(const fs::path& folder) {
+    const std::string problem = FolderProblem(folder);
+    std::error_code error;
+    if (problem.empty()) fs::create_directories(folder, error);
+    if (!problem.empty() || error) {
+        throw std::runtime_error("--game-dir " + folder.string() + ": cannot use it as the game folder: " +
+                                 (problem.empty() ? error.message() : problem));
+    }
+    return fs::absolute(folder);
 }
 
 }  // namespace
 
 GameFolder::GameFolder(const std::optional<fs::path>& folder) : previous_(fs::current_path()) {
     if (folder) {
-        fs::create_directories(*folder);
-        path_ = fs::absolute(*folder);
+        path_ = UseFolder(*folder);
     } else {
         path_ = MakeTemporaryFolder();
         temporary_ = true;

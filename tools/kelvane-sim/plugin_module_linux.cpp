@@ -1,5 +1,5 @@
-// Linux: the plug-in is linked into the tool, so its settings are read directly: the
-// global record that its start-up filled.
+// Linux: the plug-in and the stand-in are linked into the tool, so the plug-in's settings
+// are read directly: the global record that its start-up filled.
 
 #include "config/settings.h"
 #include "config/value_format.h"
@@ -7,6 +7,11 @@
 #include "plugin_module.h"
 
 namespace kelvane_sim {
+
+bool HasLinuxOnlyCommands() { return true; }
+
+// Both are linked in.
+void NeedStandIn(const std::string&) {}
 
 void LoadPlugin() { kelvane::AttachPlugin(); }
 void UnloadPlugin() { kelvane::DetachPlugin(); }

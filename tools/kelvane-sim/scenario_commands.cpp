@@ -29,11 +29,15 @@ struct RunConsole {
     std::string rideRecord;
 };
 
+// A timeline or report line goes out at once: a reader such as head that has had enough
+// and gone ends the run at the next line (SIGPIPE), not a buffer later.
 void ToStdout(void* context, const char* line) {
     auto* console = static_cast<RunConsole*>(context);
     if (console->progressSharesTerminal) console->progress->Clear();
-    std::cout << line << '\n';
+    std::cout << line << '\n' << std::flush;
 }
+// A trace line a frame: buffered, so a pipe that closes ends the run a buffer later.
+void TraceToStdout(void*, const char* line) { std::cout << line << '\n'; }
 void ToStderr(void*, const char* line) { std::cerr << "kelvane-sim: " << line << '\n'; }
 void ReportToStderr(void* context, const char* line) {
     static_cast<RunConsole*>(context)->progress->Clear();
@@ -41,14 +45,16 @@ void ReportToStderr(void* context, const char* line) {
 }
 void KeepRideRecord(void* context, const char* json) { static_cast<RunConsole*>(context)->rideRecord = json; }
 // A stop signal ends the run here, between frames: the temporary game folder goes, and
-// the exit status says which signal it was.
+// the exit status says which signal it was. A reader that has gone is told nothing.
 void StopIfAsked(RunConsole& console) {
     if (!StopSignals::Requested()) return;
     console.progress->Clear();
-    std::cout.flush();
+    if (!StopSignals::OutputClosed()) std::cout.flush();
     if (console.folder != nullptr) console.folder->Leave();
-    std::cerr << "kelvane-sim: stopped by " << StopSignals::Name() << '\n';
-    std::cerr.flush();
+    if (!StopSignals::OutputClosed()) {
+        std::cerr << "kelvane-sim: stopped by " << StopSignals::Name() << '\n';
+        std::cerr.flush();
+    }
     std::_Exit(StopSignals::ExitStatus());
 }
 
@@ -63,16 +69,18 @@ bool TraceOnStandardOutput(const ScenarioOptions& options) { return options.trac
 
 // Loads the scenario into a fresh world inside the game folder, starts the plug-in there
 // and plays the scenario. The timeline is printed unless a trace is written.
-int PlayScenario(const std::function<int()>& load, const std::string& what, const ScenarioOptions& options) {
+int PlayScenario(const std::string& command, const std::function<int()>& load, const std::string& what,
+                 const ScenarioOptions& options) {
     const bool traceToStdout = TraceOnStandardOutput(options);
     std::optional<fs::path> traceFile;
     if (options.trace && !traceToStdout) traceFile = fs::absolute(*options.trace);
+    if (options.out && !RidePicturesAvailable()) {
+        std::cerr << "kelvane-sim: " << LinuxToolOnly(command + " --out (hud.png, ride.png, map.png)") << '\n';
+        return 2;
+    }
+    NeedStandIn(command);
     std::optional<fs::path> out;
     if (options.out) {
-        if (!RidePicturesAvailable()) {
-            std::cerr << "kelvane-sim: --out: pictures are made by the Linux tool only\n";
-            return 2;
-        }
         out = fs::absolute(*options.out);
         std::error_code error;
         fs::create_directories(*out, error);
@@ -82,7 +90,7 @@ int PlayScenario(const std::function<int()>& load, const std::string& what, cons
         }
     }
 
-    StopSignals signals;
+    StopSignals signals(ClosedOutput::Stops);
     const ProgressStyle style = ResolveProgressStyle(options.progress, StandardErrorIsTerminal(), traceToStdout);
     Progress progress(stderr, style, what);
     RunConsole console;
@@ -98,7 +106,7 @@ int PlayScenario(const std::function<int()>& load, const std::string& what, cons
     const std::string tracePath = traceFile ? traceFile->string() : std::string();
     KsimPlayOutputs outputs{};
     outputs.tracePath = traceFile ? tracePath.c_str() : nullptr;
-    outputs.trace = traceToStdout ? ToStdout : nullptr;
+    outputs.trace = traceToStdout ? TraceToStdout : nullptr;
     outputs.timeline = options.trace ? nullptr : ToStdout;
     // With the trace on standard output, the report goes to standard error.
     outputs.report = traceToStdout ? ReportToStderr : ToStdout;
@@ -129,13 +137,13 @@ int PlayScenario(const std::function<int()>& load, const std::string& what, cons
 
 int RunScenarioCommand(const fs::path& scenario, const ScenarioOptions& options) {
     const std::string path = fs::absolute(scenario).string();
-    return PlayScenario([&] { return KsimLoadScenarioFile(path.c_str(), ToStderr, nullptr); },
+    return PlayScenario("run", [&] { return KsimLoadScenarioFile(path.c_str(), ToStderr, nullptr); },
                         scenario.filename().string(), options);
 }
 
 int RunRideCommand(const ScenarioOptions& options) {
     return PlayScenario(
-        [] { return KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr); },
+        "ride", [] { return KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr); },
         "the default ride", options);
 }
 

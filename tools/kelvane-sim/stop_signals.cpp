@@ -25,22 +25,24 @@ struct sigaction previousPipe {};
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals(ClosedOutput closedOutput) {
     stopSignal = 0;
 #ifdef _WIN32
     previousInterrupt = std::signal(SIGINT, RequestStop);
     previousTerminate = std::signal(SIGTERM, RequestStop);
+    (void)closedOutput;  // Windows has no SIGPIPE: a write to a closed pipe only fails
 #else
     struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previousInterrupt);
     sigaction(SIGTERM, &action, &previousTerminate);
-    // A reader that goes away mid-write (a page, a pipe) is no reason to die.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &previousPipe);
+    // A reader that goes away mid-write is no reason to die: a page of play may go, and
+    // run and ride stop between frames as they do for SIGINT.
+    struct sigaction pipe {};
+    pipe.sa_handler = closedOutput == ClosedOutput::Stops ? RequestStop : SIG_IGN;
+    sigemptyset(&pipe.sa_mask);
+    sigaction(SIGPIPE, &pipe, &previousPipe);
 #endif
 }
 
@@ -59,6 +61,19 @@ bool StopSignals::Requested() { return stopSignal != 0; }
 
 int StopSignals::ExitStatus() { return 128 + static_cast<int>(stopSignal); }
 
-const char* StopSignals::Name() { return stopSignal == SIGTERM ? "SIGTERM" : "SIGINT"; }
+const char* StopSignals::Name() {
+#ifndef _WIN32
+    if (stopSignal == SIGPIPE) return "SIGPIPE";
+#endif
+    return stopSignal == SIGTERM ? "SIGTERM" : "SIGINT";
+}
+
+bool StopSignals::OutputClosed() {
+#ifdef _WIN32
+    return false;
+#else
+    return stopSignal == SIGPIPE;
+#endif
+}
 
 }  // namespace kelvane_sim

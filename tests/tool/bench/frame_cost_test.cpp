@@ -101,10 +101,10 @@ TEST_P(EvaluationFrame, StaysWithinFortyCallsAtEveryFrameRate) {
     kelvane_test::WriteFile("Kelvane.ini", text);
     const std::optional<LintReport> lint = LintConfigFile("Kelvane.ini");
     ASSERT_TRUE(lint.has_value());
-    ASSERT_TRUE(lint->Clean()) << "an INI that lint accepts:\n" << text;
+    ASSERT_TRUE(lint->report.Clean()) << "an INI that lint accepts:\n" << text;
     kelvane::LoadSettings(kelvane::settings);
 
-    const PhaseFrame evaluation{"evaluation", EngineerEvaluating(), {}, 1.0f / 60.0f, kelvane::RunAutopilot};
+    const PhaseFrame evaluation{"evaluation", EngineerEvaluating(), {}, {}, true, 1.0f / 60.0f, kelvane::RunAutopilot};
     for (const int rate : EvaluationFrameRates) {
         EXPECT_LE(NativeCalls(evaluation, rate), MostEvaluationCalls) << rate << " frames per second";
         EXPECT_TRUE(CalledInLastFrame(sim::native::DOES_ENTITY_EXIST)) << "the engineer looked";

@@ -36,6 +36,15 @@ check defaults "$work/fresh"
 says defaults "kelvane-sim: wrote Kelvane.ini with the defaults: there was none"
 [ "$(wc -l <"$work/fresh/Kelvane.ini")" -eq 50 ] || { echo "FAIL fresh: Kelvane.ini is not the 50-line default"; failures=$((failures + 1)); }
 
+says defaults "; the plug-in wrote Kelvane.log, what it made of the file"
+# Line ends aside: the Windows tool's test runs this one too.
+tr -d '\r' <"$work/fresh/Kelvane.log" >"$work/fresh.log"
+if grep -qxF "no problems" "$work/fresh.log" && grep -qxF "Train.SpeedForward = 40.0" "$work/fresh.log"; then
+    echo "ok   fresh: Kelvane.log finds no problem and lists the settings"; passes=$((passes + 1))
+else
+    echo "FAIL fresh: Kelvane.log"; cat "$work/fresh/Kelvane.log"; failures=$((failures + 1))
+fi
+
 # The file written by a first start gives the same output on the second start.
 check defaults "$work/fresh"
 says defaults "kelvane-sim: read Kelvane.ini; did not write it, as it exists"
@@ -82,6 +91,13 @@ encoded utf-16-big-endian '\xFE\xFF' UTF-16BE
 mkdir "$work/utf-16-crlf"
 sed 's/$/\r/' "$work/edited/Kelvane.ini" | iconv -f UTF-8 -t UTF-16 >"$work/utf-16-crlf/Kelvane.ini"
 check edited "$work/utf-16-crlf" "edited, UTF-16 with CR LF"
+
+# The player's file saved by Notepad as Kelvane.ini.txt: the defaults, and config says why.
+mkdir "$work/notepad"
+cp "$work/edited/Kelvane.ini" "$work/notepad/Kelvane.ini.txt"
+check defaults "$work/notepad" "a file named Kelvane.ini.txt"
+says defaults "wrote Kelvane.ini with the defaults: there was none; no such file, but Kelvane.ini.txt is there: Windows hides its .txt ending; "
+says defaults "what to do: rename Kelvane.ini.txt to Kelvane.ini"
 
 # An empty file is a file: nothing is written to it and everything stays zero.
 mkdir "$work/empty"

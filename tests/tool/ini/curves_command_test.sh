@@ -37,6 +37,17 @@ check "no backward top speed: never" says "^reverse from rest to 90 % of the bac
 check "sensitivity 1 always derails" says "^Derailment, freight train \(sensitivity 1\): always"
 check "sensitivity 0 never derails" says "^Derailment, tram \(sensitivity 0\): never"
 
+# A game folder: the Kelvane.ini in it; the plug-in's log is no settings file.
+mkdir game
+cp Kelvane.ini game/
+"$tool" curves game >out 2>&1
+check "a folder: its Kelvane.ini" says "^game/Kelvane.ini, at 60 frames per second"
+check "a folder: its settings" says "^Derailment, freight train \(sensitivity 1\): always"
+printf 'Kelvane 3.0.0 read Kelvane.ini at the game%ss start\n' "'" >game/Kelvane.log
+"$tool" curves game/Kelvane.log >out 2>&1
+check "the log: exit 2" test $? -eq 2
+check "the log: one line, and why" test "$(cat out)" = "kelvane-sim: cannot read game/Kelvane.log: it is Kelvane.log, what the plug-in made of Kelvane.ini, not a settings file; give the Kelvane.ini beside it, or the game folder"
+
 # The picture.
 "$tool" curves --out pictures >out 2>&1
 check "--out: exit 0" test $? -eq 0

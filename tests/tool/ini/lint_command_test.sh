@@ -49,11 +49,12 @@ check "out of range" says ":54: PROBLEM: skipped, out of range: \"1e39\" for Tra
 check "a key whose case differs" says ":55: PROBLEM: skipped, not a key: \"train.speedforward\" (keys are case-sensitive: Train.SpeedForward)"
 check "Display. for Displays." says ":56: PROBLEM: skipped, not a key: \"Display.Position\" (probably meant Displays.Position)"
 check "the overridden line names the winner" says ":27: sets Train.SpeedForward to 40.0; line 57 sets it again and wins"
-check "the winner names the lines it beats" says ":57: PROBLEM: sets Train.SpeedForward to 45.0; it stands under [Tram], but Train.SpeedForward belongs to [FreightTrain]: the plug-in ignores sections and reads the key by its name alone; wins over line 27"
-check "a clamped value that derails at once" says ":58: PROBLEM: sets Train.Derailment to 1.0; it stands under [Tram], but Train.Derailment belongs to [FreightTrain]: the plug-in ignores sections and reads the key by its name alone; a derailment sensitivity of 1: the train derails at once, even standing still; 1.5 is clamped to the range 0 to 1"
+check "the winner names the lines it beats" says ":57: PROBLEM: sets Train.SpeedForward to 45.0; it stands under [Tram], but Train.SpeedForward sets the freight train's, not the tram's: the plug-in reads keys by their names alone; wins over line 27"
+check "a clamped value that derails at once" says ":58: PROBLEM: sets Train.Derailment to 1.0; it stands under [Tram], but Train.Derailment sets the freight train's, not the tram's: the plug-in reads keys by their names alone; a derailment sensitivity of 1: the train derails at once, even standing still; 1.5 is clamped to the range 0 to 1"
 check "a truncated value" says ":59: PROBLEM: sets Train.Seat to 1; it stands under [Tram]"
 check "the truncation is noted" says "1.9 is truncated toward zero to 1"
-check "a missing key" says "faulty.ini: PROBLEM: Tram.Braking is missing: it keeps its previous value, 0.0 after a fresh start (the default is 5.5)"
+check "a missing key" says "faulty.ini: PROBLEM: Tram.Braking is missing: it keeps its previous value, 0.0 after a fresh start; a braking of 0 or less: the brake and the handbrake never slow the tram, so it cannot stop; what to do: add the line Tram.Braking = 5.5, the default"
+check "what to do about a skipped line" says ":51: PROBLEM: skipped, no \"=\": \"Train.Seat 0\"; what to do: write Train.Seat = 0"
 check "the effective settings take the winners" says "Train.SpeedForward = 45.0"
 
 # --json: the same report for programs.
@@ -72,8 +73,9 @@ check "a missing file: exit 2" test $? -eq 2
 check "a missing file is named" says "cannot read $work/no-such.ini"
 (cd "$work" && "$tool" lint) >"$work/out" 2>&1
 check "no Kelvane.ini in the current folder: exit 2" test $? -eq 2
-mkdir "$work/folder.ini"
-"$tool" lint "$work/folder.ini" >"$work/out" 2>&1
+# A folder named Kelvane.ini, as a player makes one by mistake.
+mkdir -p "$work/mistake/Kelvane.ini"
+"$tool" lint "$work/mistake/Kelvane.ini" >"$work/out" 2>&1
 check "a folder: exit 2" test $? -eq 2
 "$tool" lint "$work/no-such.ini" --json >"$work/out.json" 2>/dev/null
 check "--json says so too" python3 -c 'import json, sys; assert "error" in json.load(open(sys.argv[1]))' "$work/out.json"
@@ -81,28 +83,60 @@ check "--json says so too" python3 -c 'import json, sys; assert "error" in json.
 "$tool" lint "$work/no-such.ini" >"$work/out" 2>&1
 check "a missing file: why and what the plug-in does" says "cannot read $work/no-such.ini: no such file; without a Kelvane.ini in the game folder the plug-in writes the default file"
 check "a missing file: what to do" says "what to do: check the name and the folder"
-"$tool" lint "$work/folder.ini" >"$work/out" 2>&1
-check "a folder: why" says "cannot read $work/folder.ini: it is a folder; the plug-in opens it, reads no line from it and writes no file: every setting keeps its value, 0 at the game's start, so no train can move"
+"$tool" lint "$work/mistake/Kelvane.ini" >"$work/out" 2>&1
+check "a folder: why" says "cannot read $work/mistake/Kelvane.ini: it is a folder; the plug-in opens it, reads no line from it and writes no file: every setting keeps its value, 0 at the game's start, so no train can move"
 check "a folder: what to do" says "what to do: move the folder away"
-"$tool" lint "$work/folder.ini" --json >"$work/out.json" 2>/dev/null
+"$tool" lint "$work/mistake/Kelvane.ini" --json >"$work/out.json" 2>/dev/null
 check "a folder: --json says why" python3 -c '
 import json, sys
 report = json.load(open(sys.argv[1]))
 assert report["why"] == "it is a folder" and "no train can move" in report["plugin_does"], report' "$work/out.json"
+
+# A game folder: lint reads the Kelvane.ini in it, and says so when there is none.
+(cd "$work" && "$tool" lint fresh) >"$work/out" 2>&1
+check "a folder: its Kelvane.ini, exit 0" test $? -eq 0
+check "a folder: its Kelvane.ini is named" test "$(head -n 1 "$work/out")" = "fresh/Kelvane.ini: encoding: ASCII"
+mkdir "$work/empty"
+(cd "$work" && "$tool" lint empty) >"$work/out" 2>&1
+check "a folder without a Kelvane.ini: exit 2" test $? -eq 2
+check "a folder without a Kelvane.ini: one line" test "$(wc -l <"$work/out")" -eq 1
+check "a folder without a Kelvane.ini: names the file looked for" says "cannot read empty/Kelvane.ini: no such file;"
+(cd "$work" && "$tool" lint mistake/) >"$work/out" 2>&1
+check "a folder whose Kelvane.ini is a folder: the folder's answer" says "cannot read mistake/Kelvane.ini: it is a folder;"
+
+# Newcomers' mistakes: each gets one line, exit 2.
+one_line_refusal() {  # description, what it must say, lint's arguments...
+    local description=$1 text=$2
+    shift 2
+    "$tool" lint "$@" >"$work/out" 2>&1
+    check "$description: exit 2" test $? -eq 2
+    check "$description: one line" test "$(wc -l <"$work/out")" -eq 1
+    check "$description: says why" says "$text"
+}
+mkdir "$work/notepad"
+cp "$work/fresh/Kelvane.ini" "$work/notepad/Kelvane.ini.txt"
+one_line_refusal "a name Notepad gave" "cannot read $work/notepad/Kelvane.ini: no such file, but Kelvane.ini.txt is there: Windows hides its .txt ending; the plug-in reads only Kelvane.ini: without it, it writes the default file at the game's start and runs on its defaults; what to do: rename Kelvane.ini.txt to Kelvane.ini" "$work/notepad"
+(cd "$work/fresh" && "$tool" config >/dev/null 2>&1)
+one_line_refusal "the plug-in's log" "cannot read $work/fresh/Kelvane.log: it is Kelvane.log, what the plug-in made of Kelvane.ini, not a settings file; give the Kelvane.ini beside it, or the game folder" "$work/fresh/Kelvane.log"
+printf 'MZ\x90\x00\x03' >"$work/Kelvane.asi"
+one_line_refusal "a program" "it is a program (a Windows .exe, .dll or .asi), not a settings file" "$work/Kelvane.asi"
+one_line_refusal "an empty path" "kelvane-sim lint: the path is empty: give Kelvane.ini, or the game folder that holds it (see kelvane-sim lint --help)" ""
 
 # The issue's files: the default file with one line changed, as a player edits it.
 with_line() {  # key, the line that replaces its line; prints the file's name
     sed "s/^$1 .*/$2/" "$work/fresh/Kelvane.ini" >"$work/$1.ini"
     echo "$work/$1.ini"
 }
-ride_breaker() {  # description, key, new line, what lint must say
+lint_line() {  # description, key, new line, exit status, the summary's first words, what lint must say
     local file
     file=$(with_line "$2" "$3")
     "$tool" lint "$file" >"$work/out" 2>&1
-    check "$1: exit 1" test $? -eq 1
-    check "$1: says why" says "PROBLEM: sets $2 to $4"
-    check "$1: counted" test "$(tail -n 1 "$work/out" | cut -d' ' -f2-3)" = "1 problem"
+    check "$1: exit $4" test $? -eq "$4"
+    check "$1: says why" says "$6"
+    check "$1: counted" test "$(tail -n 1 "$work/out" | cut -d' ' -f2-3)" = "$5"
 }
+ride_breaker() { lint_line "$1" "$2" "$3" 1 "1 problem" "PROBLEM: sets $2 to $4"; }  # ..., what the line sets
+note_only() { lint_line "$1" "$2" "$3" 0 "no problems" "$4"; }  # ..., the note
 ride_breaker "a comma decimal" Train.Braking "Train.Braking = 2,5" "2.0; did you mean 2.5? the plug-in reads 2"
 ride_breaker "a derailment sensitivity of 1" Train.Derailment "Train.Derailment = 1.0" \
     "1.0; a derailment sensitivity of 1: the train derails at once, even standing still"
@@ -116,8 +150,18 @@ ride_breaker "a negative boarding delay" Trains.EnterDelay "Trains.EnterDelay = 
     "-2.0; a boarding delay below 0 s: the player is put into the cab the moment the enter key is pressed, without the hold bar"
 ride_breaker "a long boarding delay" Trains.EnterDelay "Trains.EnterDelay = 100" \
     "100.0; a boarding delay above 10 s: the player has to hold the enter key for 100.0 s to board"
-ride_breaker "a key under another section" Train.Seat "[Tram]\nTrain.Seat = 1" \
-    "1; it stands under [Tram], but Train.Seat belongs to [FreightTrain]: the plug-in ignores sections"
+ride_breaker "a freight train's key under [Tram]" Train.Seat "[Tram]\nTrain.Seat = 1" \
+    "1; it stands under [Tram], but Train.Seat sets the freight train's, not the tram's: the plug-in reads keys by their names alone; what to do: move the line under [FreightTrain]"
+ride_breaker "no braking" Train.Braking "Train.Braking = 0" \
+    "0.0; a braking of 0 or less: the brake and the handbrake never slow the train, so it cannot stop"
+ride_breaker "no tram reverse" Tram.SpeedBackward "Tram.SpeedBackward = 0" \
+    "0.0; a backward top speed of 0 or less: the tram cannot reverse"
+note_only "a common key under [Tram]" Trains.EnterDelay "[Tram]\nTrains.EnterDelay = 0.7\n[Common]" \
+    ":23: sets Trains.EnterDelay to 0.7; it stands under [Tram], but Trains.EnterDelay belongs to [Common]; the plug-in reads keys by their names alone, so it sets Trains.EnterDelay all the same"
+note_only "a tram's top speed above 100 m/s" Tram.SpeedForward "Tram.SpeedForward = 100000" \
+    "sets Tram.SpeedForward to 100000.0; a forward top speed above 100 m/s (360 km/h)"
+note_only "a derailment sensitivity above 0.95" Train.Derailment "Train.Derailment = 0.999" \
+    "sets Train.Derailment to 0.999; a derailment sensitivity above 0.95"
 "$tool" lint "$work/Train.Braking.ini" --json >"$work/out.json" 2>/dev/null
 check "--json: the same problem" python3 -c '
 import json, sys
@@ -145,7 +189,8 @@ check "UTF-16 is named" says "utf16.ini: encoding: UTF-16 little-endian with a b
 check "the UTF-8 mark is named" says "bom.ini: encoding: UTF-8 with a byte-order mark; the plug-in skips the mark"
 "$tool" lint "$work/utf16-no-mark.ini" >"$work/out" 2>&1
 check "UTF-16 without a mark: exit 1" test $? -eq 1
-check "UTF-16 without a mark: said first" says "utf16-no-mark.ini: PROBLEM: UTF-16 without a byte-order mark: the plug-in reads it byte by byte and finds no setting in it; save the file as UTF-8 or ANSI"
+check "UTF-16 without a mark: said first" says "utf16-no-mark.ini: PROBLEM: UTF-16 without a byte-order mark: the plug-in reads it byte by byte and finds no setting in it; what to do: save it as UTF-8 (in Notepad: File, Save As, Encoding)"
+check "UTF-16 without a mark: ends with what to do" test "$(tail -n 1 "$work/out")" = "$work/utf16-no-mark.ini: what to do: the file sets no key: delete it and enter a train, and the plug-in writes a new Kelvane.ini with every setting at its default"
 check "UTF-16 without a mark: no raw NUL" python3 -c '
 import sys
 data = open(sys.argv[1], "rb").read()

@@ -29,11 +29,24 @@ report() {  # name, ok?
 # The folder cannot be written: no file appears, the defaults hold in memory.
 mkdir -m 555 "$work/readonly"
 if run_as_player "$work/readonly" >"$work/readonly.out" && diff -u "$expected" "$work/readonly.out" &&
-   [ ! -e "$work/readonly/Kelvane.ini" ] &&
+   [ ! -e "$work/readonly/Kelvane.ini" ] && [ ! -e "$work/readonly/Kelvane.log" ] &&
    said "kelvane-sim: could not write Kelvane.ini: permission denied; the plug-in runs on its defaults without a file"; then
     report "unwritable folder: defaults in memory, no file" yes
 else
     report "unwritable folder: defaults in memory, no file" no
+fi
+
+# The folder cannot be written but holds the player's file: it is read, and no log is
+# written, without a word about it.
+mkdir "$work/readonly-with-file"
+printf 'Train.SpeedForward = 12\n' >"$work/readonly-with-file/Kelvane.ini"
+chmod 555 "$work/readonly-with-file"
+if run_as_player "$work/readonly-with-file" >"$work/readonly-with-file.out" &&
+   grep -qxF "Train.SpeedForward = 12.0" "$work/readonly-with-file.out" &&
+   [ ! -e "$work/readonly-with-file/Kelvane.log" ] && ! grep -q "Kelvane.log" "$work/said"; then
+    report "unwritable folder with a file: read, no log, no error" yes
+else
+    report "unwritable folder with a file: read, no log, no error" no
 fi
 
 # The file exists but cannot be read: the defaults hold, the file is not touched.

@@ -24,7 +24,7 @@ check "ride --out makes the folder and writes the three pictures" \
 : >not-a-folder
 "$tool" run "$scenario" --out not-a-folder >out 2>err
 check "--out into a file that is no folder: exit 2" test $? -eq 2
-check "--out into a file says so" grep -q "cannot make the folder not-a-folder" err
+check "--out into a file says so" grep -q "^kelvane-sim run: --out: not-a-folder is a file, not a folder" err
 
 # Standard error is no terminal here: a line every 10 %, and none on standard output.
 "$tool" run "$scenario" >out 2>err

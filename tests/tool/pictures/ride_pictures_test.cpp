@@ -19,6 +19,7 @@
 #include "pictures/ride_map.h"
 #include "pictures/ride_pictures.h"
 #include "pictures/ride_plot.h"
+#include "pictures/ride_colours.h"
 #include "scenario/ride_record_json.h"
 #include "scenario/world_view.h"
 #include "support/temp_folder.h"
@@ -217,6 +218,209 @@ TEST_F(RidePictures, TheMapShowsTheTrackWhereItLies) {
         ++checked;
     }
     EXPECT_GT(checked, 10);
+}
+
+
+// Rides made up for the pictures of what the game took away: a train on a line running
+// east from x = 100 at 5 m/s, the player in its cab from 1 s.
+sim::RideRecord MadeUpRide(double duration) {
+    sim::RideRecord record;
+    record.scenario = "made-up ride";
+    record.duration = duration;
+    record.trainNames = {"goods"};
+    record.trainIsTram = {false};
+    sim::RideTrack line{"line", false, {}};
+    for (double x = 0.0; x <= 1000.0; x += 2.0) line.points.push_back({x, 0.0});
+    record.tracks.push_back(line);
+    for (int tenth = 0; tenth < duration * 10.0; ++tenth) {
+        const double t = tenth / 10.0;
+        sim::RideFrame frame;
+        frame.time = t;
+        frame.player = {100.0 + 5.0 * t, t < 1.0 ? 6.0 : 0.0};
+        frame.playerOnFoot = t < 1.0;
+        frame.trains.push_back({0, {100.0 + 5.0 * t, 0.0}, 5.0, 5.0, std::nullopt, 0.0});
+        record.frames.push_back(frame);
+    }
+    record.events.push_back({sim::RideEvent::Kind::Boarding, 1.0, "goods", {105.0, 0.0}, std::nullopt});
+    return record;
+}
+
+// From `time` on the player stands at `where`, on foot.
+void PutPlayerAt(sim::RideRecord& record, double time, const sim::MapPoint& where) {
+    for (sim::RideFrame& frame : record.frames) {
+        if (frame.time < time) continue;
+        frame.player = where;
+        frame.playerOnFoot = true;
+        frame.trains[0].playerDistance = std::hypot(frame.trains[0].lead.x - where.x, frame.trains[0].lead.y - where.y);
+    }
+}
+
+// Dies in the cab at 12 s, respawned at 16 s at `respawn`.
+sim::RideRecord DeathInTheCab(const sim::MapPoint& respawn) {
+    sim::RideRecord record = MadeUpRide(30.0);
+    record.events.push_back({sim::RideEvent::Kind::Death, 12.0, "goods", {160.0, 0.0}, std::nullopt});
+    record.events.push_back({sim::RideEvent::Kind::Respawn, 16.0, "", respawn, sim::MapPoint{180.0, 0.0}});
+    PutPlayerAt(record, 16.0, respawn);
+    return record;
+}
+
+class RideEventPictures : public testing::Test {
+protected:
+    std::filesystem::path Draw(const sim::RideRecord& record, const char* name, std::vector<PlotPanel>* panels = nullptr) {
+        const std::filesystem::path file = folder_.Path() / name;
+        std::string error;
+        const bool written = std::string(name).rfind("map", 0) == 0 ? WriteRideMap(record, file, error)
+                                                                     : WriteRidePlot(record, file, error, panels);
+        EXPECT_TRUE(written) << error;
+        return file;
+    }
+
+    kelvane_test::TempFolder folder_;
+};
+
+// Whether a column of the panel, between its top and bottom, shows the colour.
+bool ColumnHas(const Png& png, const PlotPanel& panel, double x, const int (&colour)[3]) {
+    for (double y = panel.top + 2.0; y < panel.bottom - 2.0; y += 1.0) {
+        if (png.NearColour(x, y, colour, 1, 40)) return true;
+    }
+    return false;
+}
+
+TEST_F(RideEventPictures, TheRidePlotMarksADeathAndTheRespawnAndNoLeaving) {
+    std::vector<PlotPanel> panels;
+    const Png plot(Draw(DeathInTheCab({300.0, 150.0}), "ride.png", &panels));
+    ASSERT_TRUE(plot.Read());
+    ASSERT_FALSE(panels.empty());
+    const PlotPanel& speeds = panels.front();
+    const auto x = [&](double t) { return speeds.left + t / (speeds.xMax - speeds.xMin) * (speeds.right - speeds.left); };
+    EXPECT_TRUE(ColumnHas(plot, speeds, x(12.0), DeathRgb));
+    EXPECT_TRUE(ColumnHas(plot, speeds, x(16.0), RespawnRgb));
+    EXPECT_FALSE(ColumnHas(plot, speeds, x(9.0), DeathRgb)) << "the mark stands at its own time only";
+    for (double column = speeds.left + 2.0; column < speeds.right - 2.0; column += 1.0) {
+        ASSERT_FALSE(ColumnHas(plot, speeds, column, LeavingRgb)) << "a leaving drawn at x " << column;
+    }
+}
+
+TEST_F(RideEventPictures, TheMapMarksTheDeathAndThePlaceOfTheRespawnNearTheRide) {
+    const sim::RideRecord record = DeathInTheCab({300.0, 150.0});
+    const Png map(Draw(record, "map.png"));
+    ASSERT_TRUE(map.Read());
+    const MapView& whole = LayOutMap(record).whole;
+    ASSERT_TRUE(whole.Shows({300.0, 150.0}));
+    EXPECT_TRUE(map.NearColour(whole.PixelX(160.0), whole.PixelY(0.0), DeathRgb, 4, 40));
+    EXPECT_TRUE(map.NearColour(whole.PixelX(300.0), whole.PixelY(150.0), RespawnRgb, 9, 40));
+}
+
+TEST_F(RideEventPictures, AFarRespawnIsNamedAtTheMapsEdgeInsteadOfShrinkingTheRide) {
+    const sim::MapPoint far{30000.0, 20000.0};
+    const sim::RideRecord record = DeathInTheCab(far);
+    const Png map(Draw(record, "map.png"));
+    ASSERT_TRUE(map.Read());
+    const MapView& whole = LayOutMap(record).whole;
+    EXPECT_FALSE(whole.Shows(far));
+    EXPECT_GT(whole.scale * 1000.0, 0.5 * whole.width) << "the 1 km line fills half the map or more";
+    // Where the dotted line towards the respawn leaves the map, its arrow.
+    sim::MapPoint edge{180.0, 0.0};
+    for (double share = 0.0; share <= 1.0; share += 1e-5) {
+        const sim::MapPoint p{180.0 + (far.x - 180.0) * share, far.y * share};
+        if (!whole.Shows(p)) break;
+        edge = p;
+    }
+    EXPECT_TRUE(map.NearColour(whole.PixelX(edge.x), whole.PixelY(edge.y), RespawnRgb, 6, 40));
+}
+
+TEST_F(RideEventPictures, TheMapMarksAnArrestOnFootAndWhereThePlayerWasTaken) {
+    sim::RideRecord record = MadeUpRide(20.0);
+    record.events.clear();
+    for (sim::RideFrame& frame : record.frames) {
+        frame.player = {400.0, 20.0};
+        frame.playerOnFoot = true;
+    }
+    record.events.push_back({sim::RideEvent::Kind::Arrest, 5.0, "", {500.0, -200.0}, sim::MapPoint{400.0, 20.0}});
+    PutPlayerAt(record, 5.0, {500.0, -200.0});
+    const Png map(Draw(record, "map.png"));
+    ASSERT_TRUE(map.Read());
+    const MapView& whole = LayOutMap(record).whole;
+    EXPECT_TRUE(map.NearColour(whole.PixelX(400.0), whole.PixelY(20.0), ArrestRgb, 4, 40));
+    EXPECT_TRUE(map.NearColour(whole.PixelX(500.0), whole.PixelY(-200.0), ArrestRgb, 9, 40));
+}
+
+TEST_F(RideEventPictures, NoLabelCoversTheNorthArrow) {
+    // A derailment in the map's bottom-right corner, beside a line running north from it:
+    // its label has no room above the point, nor below it.
+    sim::RideRecord record = MadeUpRide(20.0);
+    sim::RideTrack north{"north", false, {}};
+    for (double y = 0.0; y <= 1500.0; y += 2.0) north.points.push_back({1000.0, y});
+    record.tracks.push_back(north);
+    const sim::RideCar car{{994.0, 0.0}, {1.0, 0.0}, 15.0};
+    record.snapshots.push_back({14.8, "derailment", "goods", {car}});
+    record.snapshots.push_back({0.0, "start", "goods", {sim::RideCar{{100.0, 0.0}, {1.0, 0.0}, 15.0}}});
+    const Png map(Draw(record, "map.png"));
+    ASSERT_TRUE(map.Read());
+    const PixelBox arrow = NorthArrowBox(LayOutMap(record).whole);
+    int labelPixels = 0;
+    for (double y = arrow.y; y < arrow.y + arrow.height; y += 1.0) {
+        for (double x = arrow.x; x < arrow.x + arrow.width; x += 1.0) {
+            const Pixel pixel = map.At(static_cast<int>(x), static_cast<int>(y));
+            labelPixels += pixel.red >= 248 && pixel.green >= 248 && pixel.blue >= 247 ? 1 : 0;  // a label's ground
+        }
+    }
+    EXPECT_EQ(labelPixels, 0);
+}
+
+// Columns left of a panel's axis with something drawn in them, in runs that gaps between
+// letters do not break: the tick labels, then the axis title.
+std::vector<std::pair<int, int>> InkRunsLeftOf(const Png& png, const PlotPanel& panel) {
+    constexpr int LetterGap = 10;
+    std::vector<std::pair<int, int>> runs;  // from the right, the first and last column
+    for (int x = static_cast<int>(panel.left) - 3; x >= 0; --x) {
+        bool ink = false;
+        for (int y = static_cast<int>(panel.top) - 8; y <= static_cast<int>(panel.bottom) + 8 && !ink; ++y) {
+            const Pixel pixel = png.At(x, y);
+            ink = pixel.red < 160 && pixel.green < 160 && pixel.blue < 160;
+        }
+        if (!ink) continue;
+        if (runs.empty() || runs.back().second - x > LetterGap) runs.emplace_back(x, x);
+        runs.back().second = x;
+    }
+    return runs;
+}
+
+TEST_F(RideEventPictures, AValueAxisTitleStandsClearOfFourDigitLabels) {
+    sim::RideRecord record = DeathInTheCab({1300.0, 1000.0});  // 1.3 km and more from the train
+    std::vector<PlotPanel> panels;
+    const Png plot(Draw(record, "ride.png", &panels));
+    ASSERT_TRUE(plot.Read());
+    for (const PlotPanel& panel : panels) {
+        const auto runs = InkRunsLeftOf(plot, panel);
+        ASSERT_EQ(runs.size(), 2u) << panel.name << ": the labels and the title, apart";
+    }
+}
+
+// Dark pixels in the legend beside a panel.
+int LegendInk(const Png& png, const PlotPanel& panel) {
+    int ink = 0;
+    for (int y = static_cast<int>(panel.top); y < static_cast<int>(panel.bottom); ++y) {
+        for (int x = static_cast<int>(panel.right) + 10; x < png.Width(); ++x) {
+            const Pixel pixel = png.At(x, y);
+            ink += pixel.red < 100 && pixel.green < 100 && pixel.blue < 100 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+TEST_F(RideEventPictures, TheDistanceBarsScaleIsKeyedOnlyWhenTheBarWasShown) {
+    sim::RideRecord record = MadeUpRide(20.0);
+    PutPlayerAt(record, 10.0, {200.0, 40.0});
+    std::vector<PlotPanel> without, with;
+    const Png plain(Draw(record, "ride.png", &without));
+    record.gaugesShown.push_back("distance bar");
+    const Png keyed(Draw(record, "ride-with-bar.png", &with));
+    ASSERT_TRUE(plain.Read() && keyed.Read());
+    ASSERT_EQ(without.back().name, "distance");
+    const int plainInk = LegendInk(plain, without.back()), keyedInk = LegendInk(keyed, with.back());
+    EXPECT_GT(plainInk, 0) << "the distance line is keyed";
+    EXPECT_GT(keyedInk, plainInk * 3 / 2) << "a second line of key";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kelvane-sim play as a person starts and stops it: it prints its address, serves the page
 # there, stops cleanly on SIGINT and SIGTERM, removes its temporary game folder but keeps
-# one given with --game-dir, and says why when it cannot start.
+# one given with --game-dir, records the ride with the Kelvane.ini it used, and says why
+# when it cannot start.
 # Usage: play_command_test.sh KELVANE_SIM SCENARIO
 set -uo pipefail
 source "$(dirname "$0")/../checks.sh"
@@ -72,6 +73,27 @@ check "the trace lands in the caller's folder, a line a frame" test "$(wc -l <ri
 check "run replays the recording" test $? -eq 0
 check "the replay's trace equals play's" cmp -s ride.jsonl replay.jsonl
 
+# The recording keeps the Kelvane.ini the ride used: here the game folder's own, which a
+# run of the recording then plays on; one that a scenario file cannot hold (UTF-16) is
+# refused before the ride.
+mkdir own
+printf 'Trains.EnterDelay = 10\n' >own/Kelvane.ini
+check "play --game-dir --record starts" start own --game-dir own --record own.toml
+sleep 0.3
+kill -TERM "$pid"
+stopped
+check "the recording keeps the game folder's own Kelvane.ini" grep -qF 'ini = "Trains.EnterDelay = 10\n"' own.toml
+check "the recording says where its Kelvane.ini came from" grep -qF "# Kelvane.ini: the game folder's own ($work/own)" own.toml
+"$tool" run own.toml --game-dir replayed >/dev/null 2>&1
+check "a run of the recording plays on that Kelvane.ini" cmp -s own/Kelvane.ini replayed/Kelvane.ini
+mkdir utf16
+printf '\xff\xfeT\0r\0a\0' >utf16/Kelvane.ini
+"$tool" play --game-dir utf16 --record utf16.toml >utf16.out 2>&1
+check "a UTF-16 Kelvane.ini and --record: exit 2 before playing" test $? -eq 2
+check "a UTF-16 Kelvane.ini and --record: one line that says why" \
+    test "$(grep -c "Kelvane.ini is not UTF-8 text" utf16.out)" -eq 1 -a "$(wc -l <utf16.out)" -eq 1
+check "a UTF-16 Kelvane.ini and --record: no recording" test ! -e utf16.toml
+
 start holder
 "$tool" play --port "$port" >busy.out 2>&1
 check "a port in use is an error" test $? -eq 2
@@ -81,7 +103,7 @@ stopped
 
 "$tool" play --record "$work/no-such-folder/ride.toml" >unwritable.out 2>&1
 check "a recording that cannot be written: exit 2 before playing" test $? -eq 2
-check "a recording that cannot be written: it says so" grep -q "cannot write the recording" unwritable.out
+check "a recording that cannot be written: it says so" grep -q "^kelvane-sim play: --record: no such folder: $work/no-such-folder" unwritable.out
 check "a recording that cannot be written: nothing is played" sh -c "! grep -q 'open http' unwritable.out"
 "$tool" play --trace "$work/no-such-folder/trace.jsonl" >untraceable.out 2>&1
 check "a trace that cannot be written: exit 2" test $? -eq 2

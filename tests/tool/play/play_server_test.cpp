@@ -226,6 +226,26 @@ TEST_F(PlayServerTest, TheLastStreamToCloseLetsGoOfTheKeys) {
     EXPECT_EQ(pagesGone, 1);
 }
 
+// A page is told in words that the tool has stopped, before its stream closes, so that it
+// does not show "connecting" for ever.
+TEST_F(PlayServerTest, AStreamHearsThatTheToolStops) {
+    std::atomic<bool> watching{false};
+    std::string text;
+    std::thread page([&] {
+        text = ReadStream([&](const std::string& got) {
+            watching = got.find("event: scene") != std::string::npos;
+            return got.find("event: stopped") != std::string::npos;
+        });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!watching && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    server.Stop();
+    page.join();
+    EXPECT_NE(text.find("event: stopped\ndata: {}\n\n"), std::string::npos) << text;
+}
+
 TEST(PlayServerPort, APortInUseIsAClearError) {
     PlayServer first("", "{}", nullptr, nullptr);
     first.Start(0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # kelvane-sim soak: a seed replays the run, the trace can go to standard output alone,
-# progress suits where the output goes, and a crash names its frame and the replay.
+# progress suits where the output goes, a crash names its frame and the replay, and a stop
+# signal or a closed output ends it cleanly.
 # Usage: soak_command_test.sh KELVANE_SIM
 set -uo pipefail
 source "$(dirname "$0")/../checks.sh"
@@ -17,6 +18,8 @@ check "the same seed plays the same run" diff <(summary first.out) <(summary sec
 check "another seed plays another run" bash -c '! diff -q <(grep faults "$0") <(grep faults "$1") >/dev/null' first.out other.out
 check "the summary names frames, faults, boardings, derailments and explosions" \
     grep -q -e '^  boardings [0-9]*, derailments [0-9]*, explosions [0-9]*$' first.out
+check "the plug-in wrote Kelvane.log, and each was the log of the file it read" \
+    grep -Eq 'Kelvane.log written [1-9][0-9]* times, each the log of the Kelvane.ini read$' first.out
 check "no Kelvane.ini is left in the caller's folder" test ! -e Kelvane.ini
 
 check "away from a terminal, progress is a plain line every tenth on standard error" \
@@ -39,5 +42,25 @@ wait "$soak"
 check "a crash ends the soak with a failure" test $? -ne 0
 check "and names its frame and the command that replays it" \
     grep -Eq '^kelvane-sim soak: FAILED: died in frame [0-9]+; replay: kelvane-sim soak --seed 5 --frames [0-9]+$' crash.err
+
+# Ctrl-C, SIGTERM or a reader that goes stop the soak between frames: its temporary game
+# folder goes, and Ctrl-C and SIGTERM say how far it came and how to replay that far.
+mkdir tmp
+for signal in INT TERM; do
+    TMPDIR="$work/tmp" "$tool" soak --frames 100000000 --seed 3 >/dev/null 2>stop.err &
+    soak=$!
+    for _ in $(seq 100); do compgen -G "tmp/kelvane-game-*/Kelvane.ini" >/dev/null && break; sleep 0.1; done
+    kill -"$signal" "$soak"
+    wait "$soak"
+    status=$?
+    check "SIG$signal: exit status $((128 + $(kill -l "$signal")))" test "$status" -eq $((128 + $(kill -l "$signal")))
+    check "SIG$signal: it says how far it came and how to replay it" \
+        grep -Eq "^kelvane-sim: stopped by SIG$signal after [0-9]+ frames, every check held; replay: kelvane-sim soak --seed 3 --frames [0-9]+$" stop.err
+    check "SIG$signal: the temporary game folder is removed" test -z "$(ls tmp)"
+done
+TMPDIR="$work/tmp" "$tool" soak --frames 100000000 --trace - 2>pipe.err | head -1 >/dev/null
+status=${PIPESTATUS[0]}
+check "--trace - | head -1: exit 141 (SIGPIPE), without a word" test "$status" -eq 141 -a -z "$(said pipe.err)"
+check "--trace - | head -1: the temporary game folder is removed" test -z "$(ls tmp)"
 
 finish "soak command"

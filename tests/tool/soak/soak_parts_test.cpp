@@ -10,10 +10,14 @@
 #include <fstream>
 #include <limits>
 
+#include "config/config_log.h"
+#include "config/config_text.h"
+#include "config/settings.h"
 #include "hook/hook.h"
 #include "script_hook.h"
 #include "soak/crash_walls.h"
 #include "soak/ini_watch.h"
+#include "soak/log_watch.h"
 #include "soak/soak_checks.h"
 #include "soak/unwritable_folder.h"
 #include "support/temp_folder.h"
@@ -24,6 +28,7 @@ namespace kelvane_sim {
 namespace {
 
 namespace fs = std::filesystem;
+using kelvane_test::ReadFile;
 using kelvane_test::TempFolder;
 using kelvane_test::WriteFile;
 
@@ -78,6 +83,58 @@ TEST_F(IniWatchTest, CatchesARemovalAndAcceptsWhatTheSoakDidItself) {
     EXPECT_EQ(watch.FilesCreated(), 0);
 }
 
+class LogWatchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(kelvane::ConfigFileName, "Train.Seat = 0\nTrain.Braking = 2,5\n");
+        kelvane::settings = kelvane::Settings{};
+        kelvane::settings.Braking[kelvane::Freight] = 2.0f;
+    }
+    // The log the plug-in writes of a file, with the settings it holds.
+    static std::string LogOf(const std::string& ini, kelvane::ConfigRead when) {
+        return kelvane::ConfigLogText(kelvane::ReportOnConfigText(kelvane::DecodeConfigText(ini)), kelvane::settings,
+                                      when);
+    }
+
+    TempFolder folder;
+    LogWatch watch{folder.Path()};
+};
+
+TEST_F(LogWatchTest, AcceptsTheLogOfTheFileReadAndRemovesIt) {
+    EXPECT_EQ(watch.Check(), std::nullopt) << "no log, no read";
+    WriteFile(kelvane::ConfigLogName, LogOf(ReadFile(kelvane::ConfigFileName), kelvane::ConfigRead::OnBoardingPress));
+    EXPECT_EQ(watch.Check(), std::nullopt);
+    EXPECT_FALSE(fs::exists(kelvane::ConfigLogName)) << "so that the next log is seen";
+    watch.PluginLoaded();
+    WriteFile(kelvane::ConfigLogName, LogOf(ReadFile(kelvane::ConfigFileName), kelvane::ConfigRead::AtStart));
+    EXPECT_EQ(watch.Check(), std::nullopt);
+    EXPECT_EQ(watch.LogsChecked(), 2);
+}
+
+TEST_F(LogWatchTest, CatchesALogOfAnotherFileOrOtherSettings) {
+    WriteFile(kelvane::ConfigLogName, LogOf("Train.Seat = 0\n", kelvane::ConfigRead::OnBoardingPress));
+    EXPECT_NE(watch.Check(), std::nullopt) << "a stale log";
+    WriteFile(kelvane::ConfigLogName, LogOf(ReadFile(kelvane::ConfigFileName), kelvane::ConfigRead::OnBoardingPress));
+    kelvane::settings.Braking[kelvane::Freight] = 2.5f;
+    EXPECT_NE(watch.Check(), std::nullopt) << "not the settings the plug-in holds";
+    WriteFile(kelvane::ConfigLogName, LogOf(ReadFile(kelvane::ConfigFileName), kelvane::ConfigRead::AtStart));
+    EXPECT_NE(watch.Check(), std::nullopt) << "a start's log without a start";
+}
+
+TEST_F(LogWatchTest, CatchesAStartWithoutALogWhereOneCanBeWritten) {
+    watch.PluginLoaded();
+    EXPECT_NE(watch.Check(), std::nullopt);
+    watch.PluginLoaded();
+    watch.FolderWritable(false);
+    EXPECT_EQ(watch.Check(), std::nullopt) << "an unwritable folder gets no log";
+    watch.FolderWritable(true);
+    fs::create_directory(kelvane::ConfigLogName);
+    watch.PluginLoaded();
+    EXPECT_EQ(watch.Check(), std::nullopt) << "nor does a folder named Kelvane.log";
+    WriteFile(fs::path(kelvane::ConfigLogName) / "x", "");
+    EXPECT_NE(watch.Check(), std::nullopt) << "which stays as it is";
+}
+
 TEST(UnwritableFolder, NoFileCanBeCreatedOrFoundInsideEvenByRoot) {
     TempFolder folder;
     WriteFile("Kelvane.ini", "Train.SpeedForward = 12\n");
@@ -99,7 +156,8 @@ protected:
     sim::Simulation simulation;
     TempFolder folder;
     IniWatch ini{folder.Path() / "Kelvane.ini"};
-    SoakChecks checks{simulation.world(), ini};
+    LogWatch log{folder.Path()};
+    SoakChecks checks{simulation.world(), ini, log};
 };
 
 TEST_F(Checks, AllowTwentyWrecksAndTheCabsOwnVehicleButNoMore) {

@@ -8,7 +8,7 @@
 namespace kelvane_sim {
 
 int RunBenchCommand(const BenchOptions&) {
-    std::cerr << "kelvane-sim: bench runs in the Linux build of kelvane-sim only\n";
+    std::cerr << "kelvane-sim: " << LinuxToolOnly("bench") << '\n';
     return 2;
 }
 

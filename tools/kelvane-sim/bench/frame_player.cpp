@@ -96,13 +96,16 @@ std::vector<PhaseFrame> PhaseFrames() {
     derailed.derailed = true;
     std::vector<PhaseFrame> phases = {
         {"on foot", kelvane::CabState{}, {}},
+        // The enter key goes down beside the locomotive: the configuration is read
+        // again, the player is found too far away to board, and the frame ends.
+        {"boarding press (reads Kelvane.ini)", kelvane::CabState{}, {Enter}, {Enter}, false},
         {"boarding", boarding, {Enter}},
         {"in the cab", InCab(), {Throttle}},
         {"derailed", derailed, {}},
     };
     for (const int rate : EvaluationFrameRates) {
-        phases.push_back({"autopilot, evaluation at " + std::to_string(rate) + " fps", EngineerEvaluating(), {},
-                          1.0f / static_cast<float>(rate)});
+        phases.push_back({"autopilot, evaluation at " + std::to_string(rate) + " fps", EngineerEvaluating(), {}, {},
+                          true, 1.0f / static_cast<float>(rate)});
     }
     phases.push_back({"autopilot, plain frame", LeftToTheEngineer(0), {}});
     phases.push_back({"20 wrecks, plain frame", AmongWrecks(0.0f), {}});
@@ -125,7 +128,7 @@ void FramePlayer::Install() {
 }
 
 FrameCost FramePlayer::Play(const PhaseFrame& phase, int frames) {
-    HoldControls(phase.heldControls);
+    HoldControls(phase.heldControls, phase.justPressed);
     SetBenchFrameTime(phase.frameTime);
     slice.phase = &phase;
     slice.frames = frames;

@@ -15,6 +15,10 @@ struct PhaseFrame {
     std::string name;
     kelvane::CabState state;  // as the frame begins: every frame starts from it
     std::set<int> heldControls;
+    std::set<int> justPressed = {};  // of the controls held
+    // A frame of every game frame of a phase, which the per-frame target is for; false
+    // for a frame that comes once per action (the press that reloads Kelvane.ini).
+    bool everyFrame = true;
     float frameTime = 1.0f / 60.0f;
     // What runs in the frame: the plug-in's frame update, or one of its steps alone.
     void (*step)(kelvane::CabState&) = kelvane::UpdateFrame;
@@ -23,9 +27,9 @@ struct PhaseFrame {
 // The frame rates at which the autopilot's evaluation frame is played.
 inline constexpr int EvaluationFrameRates[] = {30, 60, 144, 240};
 
-// On foot, boarding, in the cab, derailed, the autopilot's evaluation at each of the
-// EvaluationFrameRates and its plain frames, and the wreck upkeep with 20 wrecks, plain and
-// with a sampling pass; all at 60 frames per second but the evaluations.
+// On foot, the boarding press, boarding, in the cab, derailed, the autopilot's evaluation
+// at each of the EvaluationFrameRates and its plain frames, and the wreck upkeep with 20
+// wrecks, plain and with a sampling pass; all at 60 frames per second but the evaluations.
 std::vector<PhaseFrame> PhaseFrames();
 
 // The engineer, 100 m behind the player and driving towards them at 10 m/s, looking at the

@@ -17,6 +17,7 @@ void Answer(std::uint64_t hash, void (*answer)(NativeCall&)) { RegisterNative(ha
 void Nothing(NativeCall&) {}
 
 std::set<int> held;
+std::set<int> pressed;
 float frameTime = 1.0f / 60.0f;
 
 void Position(NativeCall& call) {
@@ -37,15 +38,20 @@ BenchPoint BenchWreckPosition(int wreck) {
     return {20.0f, 10.0f * static_cast<float>(wreck - BenchFirstWreck), 0.5f};
 }
 
-void HoldControls(const std::set<int>& controls) { held = controls; }
+void HoldControls(const std::set<int>& controls, const std::set<int>& justPressed) {
+    held = controls;
+    pressed = justPressed;
+}
 
 void SetBenchFrameTime(float seconds) { frameTime = seconds; }
 
 void RegisterMinimalWorld() {
     Answer(native::IS_CONTROL_PRESSED, [](NativeCall& call) { call.ReturnBool(held.count(call.IntArgument(1)) != 0); });
     Answer(native::IS_CONTROL_RELEASED, [](NativeCall& call) { call.ReturnBool(held.count(call.IntArgument(1)) == 0); });
-    // Nothing changes from one frame to the next: nothing is just pressed or released.
-    Answer(native::IS_CONTROL_JUST_PRESSED, [](NativeCall& call) { call.ReturnBool(false); });
+    // Every frame is alike: a control just pressed is just pressed in each, and none is
+    // ever just released.
+    Answer(native::IS_CONTROL_JUST_PRESSED,
+           [](NativeCall& call) { call.ReturnBool(pressed.count(call.IntArgument(1)) != 0); });
     Answer(native::IS_CONTROL_JUST_RELEASED, [](NativeCall& call) { call.ReturnBool(false); });
     Answer(native::GET_FRAME_TIME, [](NativeCall& call) { call.ReturnFloat(frameTime); });
     Answer(native::GET_HASH_KEY, [](NativeCall& call) { call.ReturnInt(0x1234); });
@@ -54,7 +60,13 @@ void RegisterMinimalWorld() {
     Answer(native::IS_PED_IN_ANY_TRAIN, [](NativeCall& call) { call.ReturnBool(false); });
     // The player sits in the bench's train, so that a cab frame goes on as a ride does.
     Answer(native::GET_VEHICLE_PED_IS_USING, [](NativeCall& call) { call.ReturnInt(BenchTrain); });
-    Answer(native::GET_PED_NEARBY_VEHICLES, [](NativeCall& call) { call.ReturnInt(0); });
+    // The locomotive, in the first of the buffer's places (the capacity is element 0).
+    Answer(native::GET_PED_NEARBY_VEHICLES, [](NativeCall& call) {
+        auto* buffer = call.PointerArgument<std::int32_t>(1);
+        const bool room = buffer != nullptr && buffer[0] >= 1;
+        if (room) buffer[2] = BenchTrain;
+        call.ReturnInt(room ? 1 : 0);
+    });
     // The engineer drives and the player sits beside them: no seat is free.
     Answer(native::GET_PED_IN_VEHICLE_SEAT, [](NativeCall& call) {
         call.ReturnInt(call.IntArgument(1) == -1 ? BenchEngineer : BenchPlayer);

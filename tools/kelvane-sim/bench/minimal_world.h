@@ -1,8 +1,9 @@
 #pragma once
 // The least world that lets the plug-in's frame update run: every native it calls is
 // answered at once with a fixed value, so that a benchmark measures the plug-in and not
-// a simulation. The player stands 100 m ahead of a freight locomotive on the y axis,
-// and nothing changes from one frame to the next but the controls held and the frame time.
+// a simulation. The player stands 100 m ahead of a freight locomotive on the y axis, which
+// is the one vehicle near them, and nothing changes from one frame to the next but the
+// controls held and just pressed, and the frame time.
 
 #include <set>
 
@@ -25,8 +26,8 @@ BenchPoint BenchWreckPosition(int wreck);
 
 // Registers its answers with the stand-in hook, replacing any there were.
 void RegisterMinimalWorld();
-// The controls held from now on; none at first.
-void HoldControls(const std::set<int>& controls);
+// The controls held, and those of them just pressed, from now on; none at first.
+void HoldControls(const std::set<int>& controls, const std::set<int>& justPressed = {});
 // The frame time GET_FRAME_TIME answers from now on; 1/60 s at first.
 void SetBenchFrameTime(float seconds);
 

@@ -1,8 +1,10 @@
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "commands.h"
+#include "config/config_log.h"
 #include "config/settings.h"
 #include "ini/config_file_state.h"
 #include "host_api/kelvane_sim_host.h"
@@ -21,7 +23,9 @@ std::string FileNote(const ConfigFileState& before) {
     const bool there = fs::exists(name, error);
     switch (before.kind) {
         case ConfigFileKind::Missing: {
-            if (there) return "wrote " + name + " with the defaults: there was none";
+            // A file of another name that the player meant, such as Kelvane.ini.txt.
+            const std::string meant = before.why == "no such file" ? "" : "; " + before.why + "; what to do: " + before.toDo;
+            if (there) return "wrote " + name + " with the defaults: there was none" + meant;
             const std::string why = WhyFolderIsNotWritable(fs::current_path(error));
             return "could not write " + name + ": " + (why.empty() ? "the file could not be created" : why) +
                    "; the plug-in runs on its defaults without a file";
@@ -34,17 +38,30 @@ std::string FileNote(const ConfigFileState& before) {
     return "";
 }
 
+// When the plug-in last wrote Kelvane.log, if there is one.
+std::optional<fs::file_time_type> LogWritten() {
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(kelvane::ConfigLogName, error);
+    if (error || !fs::is_regular_file(kelvane::ConfigLogName, error)) return std::nullopt;
+    return written;
+}
+
 }  // namespace
 
 int RunConfigCommand() {
+    NeedStandIn("config");
     const ConfigFileState before = InspectConfigFile(kelvane::ConfigFileName);
+    const std::optional<fs::file_time_type> logBefore = LogWritten();
     KsimReset();
     LoadPlugin();
-    // The start-up (default file, then the reader) runs within the script's first slice.
+    // The start-up (default file, the reader, the log) runs within the script's first slice.
     KsimRunFrames(1, 1.0f / 60.0f);
     for (const auto& [key, value] : EffectiveSettings()) std::cout << key << " = " << value << '\n';
     UnloadPlugin();
-    std::cerr << "kelvane-sim: " << FileNote(before) << '\n';
+    std::string note = FileNote(before);
+    const std::optional<fs::file_time_type> logAfter = LogWritten();
+    if (logAfter && logAfter != logBefore) note += "; the plug-in wrote Kelvane.log, what it made of the file";
+    std::cerr << "kelvane-sim: " << note << '\n';
     return 0;
 }
 

@@ -24,6 +24,18 @@ struct ConfigFileState {
 // Looks at the file as the plug-in's start would (it opens it for reading, nothing more).
 ConfigFileState InspectConfigFile(const std::filesystem::path& file);
 
+// What lint and curves say of an empty path, after the command's name.
+inline constexpr const char* EmptyPath = "the path is empty: give Kelvane.ini, or the game folder that holds it";
+
+// The file that lint and curves read for a path on their command line: the Kelvane.ini
+// in a folder, unless the folder is itself named Kelvane.ini (a player's mistake, which
+// InspectConfigFile explains).
+std::filesystem::path ConfigFileAt(const std::filesystem::path& given);
+
+// Why a file is no settings file at all (the plug-in's Kelvane.log, a program), with what
+// to give instead; empty for any other file.
+std::string WhyNotASettingsFile(const std::filesystem::path& file);
+
 // Why the folder of a file cannot take a new file ("permission denied"), or empty when it can.
 std::string WhyFolderIsNotWritable(const std::filesystem::path& folder);
 

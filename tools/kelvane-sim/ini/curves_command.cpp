@@ -98,8 +98,21 @@ void PrintTable(std::ostream& out, const fs::path& file, const std::vector<TypeC
 
 }  // namespace
 
-int RunCurvesCommand(const fs::path& file, const std::optional<fs::path>& outDir, std::ostream& out,
+int RunCurvesCommand(const fs::path& given, const std::optional<fs::path>& outDir, std::ostream& out,
                      std::ostream& err) {
+    if (given.empty()) {
+        err << "kelvane-sim curves: " << EmptyPath << " (see kelvane-sim curves --help)\n";
+        return 2;
+    }
+    if (outDir && !CurvesPictureAvailable()) {
+        err << "kelvane-sim: " << LinuxToolOnly("curves --out (curves.png)") << '\n';
+        return 2;
+    }
+    const fs::path file = ConfigFileAt(given);
+    if (const std::string why = WhyNotASettingsFile(file); !why.empty()) {
+        err << "kelvane-sim: cannot read " << file.string() << ": " << why << '\n';
+        return 2;
+    }
     // The plug-in's start: what it can open it reads over an all-zero record (on Linux a
     // folder opens and gives no line); otherwise it runs on its defaults.
     kelvane::Settings settings;

@@ -25,6 +25,18 @@ struct MapView {
     bool Shows(const sim::MapPoint& p) const;
 };
 
+// A box on the picture, in pixels.
+struct PixelBox {
+    double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+    bool Overlaps(const PixelBox& other, double margin) const {
+        return x < other.x + other.width + margin && other.x < x + width + margin && y < other.y + other.height &&
+               other.y < y + height;
+    }
+};
+
+// Where a panel's north arrow stands, which no label covers.
+PixelBox NorthArrowBox(const MapView& view);
+
 struct MapLayout {
     int width = RideMapWidth, height = 0;
     MapView whole;

@@ -1,5 +1,6 @@
 // The Windows tool carries no drawing libraries.
 
+#include "commands.h"
 #include "pictures/ride_pictures.h"
 
 namespace kelvane_sim {
@@ -7,7 +8,7 @@ namespace kelvane_sim {
 bool RidePicturesAvailable() { return false; }
 
 bool WriteRidePictures(const std::string&, const std::filesystem::path&, std::string& error) {
-    error = "pictures are made by the Linux tool only";
+    error = LinuxToolOnly("--out (hud.png, ride.png, map.png)");
     return false;
 }
 

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 
 #include "pictures/plplot_page.h"
+#include "pictures/ride_colours.h"
 
 namespace kelvane_sim {
 
@@ -22,11 +24,22 @@ using sim::RideRecord;
 
 // Colour map 0.
 constexpr PLINT Ink = 1, Commanded = 2, TrainSpeed = 3, Cruise = 4, Bar = 5, Distance = 6, BoardingColour = 7,
-                LeavingColour = 8, DerailmentColour = 9, ExplosionColour = 10, Grid = 11;
+                LeavingColour = 8, DerailmentColour = 9, ExplosionColour = 10, Grid = 11, DeathColour = 12,
+                RespawnColour = 13, ArrestColour = 14;
 constexpr PLINT Solid = 1, ShortDashes = 2, LongDashes = 3;
 
-constexpr PLFLT PlotLeft = 0.06, PlotRight = 0.73;
+constexpr PLFLT PlotRight = 0.73;
 constexpr PLFLT CharacterScale = 0.62;
+// The value axes' titles stand this far beyond their widest label, in character heights;
+// a digit is about this wide.
+constexpr PLFLT TitleGap = 1.3;
+constexpr PLFLT DigitWidth = 1.0;
+// Above the top panel: event words in lines this far apart, then the picture's title.
+constexpr PLFLT EventWordBase = 0.6, EventWordLine = 1.3;
+constexpr PLFLT EventWordScale = 0.9, TitleScale = 1.3;  // of CharacterScale
+// An event word's width per character and the least gap between two, as shares of the
+// time axis.
+constexpr double EventWordWidth = 0.0065, EventWordGap = 0.006;
 constexpr PLFLT LegendWidth = 0.2;
 constexpr const char* ExplosionMark = "\u2731";
 // The mark's width along the time axis, as a share of it, and a row's height below the top.
@@ -159,8 +172,42 @@ PLINT EventColour(RideEvent::Kind kind) {
         case RideEvent::Kind::Leaving: return LeavingColour;
         case RideEvent::Kind::Derailment: return DerailmentColour;
         case RideEvent::Kind::Explosion: return ExplosionColour;
+        case RideEvent::Kind::Death: return DeathColour;
+        case RideEvent::Kind::Respawn: return RespawnColour;
+        case RideEvent::Kind::Arrest: return ArrestColour;
     }
     return Ink;
+}
+
+// A panel's value axis: a round step between its ticks and the labels written at them,
+// which the picture makes itself so that it knows the widest.
+struct ValueAxis {
+    double low = 0.0, high = 1.0;
+    double step = 1.0;
+    int decimals = 0;
+    std::size_t widest = 1;  // characters
+};
+
+ValueAxis AxisFor(double low, double high) {
+    ValueAxis axis{low, high};
+    const double raw = (high - low) / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double residual = raw / magnitude;
+    axis.step = magnitude * (residual < 1.5 ? 1.0 : residual < 3.0 ? 2.0 : residual < 7.0 ? 5.0 : 10.0);
+    axis.decimals = std::max(0, -static_cast<int>(std::floor(std::log10(axis.step) + 1e-9)));
+    for (double k = std::ceil(low / axis.step - 1e-9); k <= std::floor(high / axis.step + 1e-9); k += 1.0) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*f", axis.decimals, k == 0.0 ? 0.0 : k * axis.step);
+        axis.widest = std::max(axis.widest, std::string(text).size());
+    }
+    return axis;
+}
+
+// PLplot's custom labels of a value axis: data points at its ValueAxis.
+void AxisLabel(PLINT, PLFLT value, char* text, PLINT length, PLPointer data) {
+    const auto* axis = static_cast<const ValueAxis*>(data);
+    std::snprintf(text, static_cast<std::size_t>(length), "%.*f", axis->decimals,
+                  std::fabs(value) < axis->step * 1e-6 ? 0.0 : value);
 }
 
 void DrawEventLines(const RideRecord& record, double yMin, double yMax) {
@@ -175,14 +222,20 @@ void DrawEventLines(const RideRecord& record, double yMin, double yMax) {
     pllsty(Solid);
 }
 
-PlotPanel DrawPanel(const std::string& name, PLFLT bottom, PLFLT top, double xMax, double yMin, double yMax,
+struct PanelPlace {
+    PLFLT left, bottom, top;
+    PLFLT titleDisplacement;  // of the value axis' title, in character heights
+};
+
+PlotPanel DrawPanel(const std::string& name, const PanelPlace& place, double xMax, const ValueAxis& axis,
                     const std::vector<Line>& lines, const std::string& yLabel, bool timeLabels,
                     const RideRecord& record) {
-    plvpor(PlotLeft, PlotRight, bottom, top);
+    const double yMin = axis.low, yMax = axis.high;
+    plvpor(place.left, PlotRight, place.bottom, place.top);
     plwind(0.0, xMax, yMin, yMax);
     plcol0(Grid);
     plwidth(1.0);
-    plbox("g", 0.0, 0, "g", 0.0, 0);
+    plbox("g", 0.0, 0, "g", axis.step, 0);
     DrawEventLines(record, yMin, yMax);
     for (const Line& line : lines) {
         plcol0(line.colour);
@@ -197,8 +250,10 @@ PlotPanel DrawPanel(const std::string& name, PLFLT bottom, PLFLT top, double xMa
     pllsty(Solid);
     plwidth(1.0);
     plcol0(Ink);
-    plbox(timeLabels ? "bcnst" : "bcst", 0.0, 0, "bcnstv", 0.0, 0);
-    plmtex("l", 3.6, 0.5, 0.5, yLabel.c_str());
+    plslabelfunc(AxisLabel, const_cast<ValueAxis*>(&axis));
+    plbox(timeLabels ? "bcnst" : "bcst", 0.0, 0, "bcnostv", axis.step, 0);
+    plslabelfunc(nullptr, nullptr);
+    plmtex("l", place.titleDisplacement, 0.5, 0.5, yLabel.c_str());
     if (timeLabels) plmtex("b", 3.0, 0.5, 0.5, "game time (s)");
 
     PLFLT left, right, low, high, worldLeft, worldRight, worldLow, worldHigh;
@@ -214,17 +269,25 @@ const char* EventWord(RideEvent::Kind kind) {
         case RideEvent::Kind::Leaving: return "leaves";
         case RideEvent::Kind::Derailment: return "derails";
         case RideEvent::Kind::Explosion: return "explodes";
+        case RideEvent::Kind::Death: return "dies";
+        case RideEvent::Kind::Respawn: return "respawned";
+        case RideEvent::Kind::Arrest: return "arrested";
     }
     return "";
 }
 
 // Words above the top panel, and explosions as marks along its top edge; a word that
-// would run into the one before it goes a line higher.
-void LabelEvents(const RideRecord& record, double xMax, double yMax) {
-    plschr(0.0, CharacterScale * 0.9);
-    std::vector<std::pair<double, int>> placed;  // position along the axis, line
-    std::vector<std::pair<double, int>> stars;   // position along the axis, row down from the top
+// would run into the one before it goes a line higher. Gives the number of lines used.
+int LabelEvents(const RideRecord& record, double xMax, double yMax) {
+    plschr(0.0, CharacterScale * EventWordScale);
+    struct Word {
+        double at, width;  // along the axis, as shares of it
+        int line;
+    };
+    std::vector<Word> placed;
+    std::vector<std::pair<double, int>> stars;  // position along the axis, row down from the top
     int explosions = 0;
+    int lines = 0;
     for (const RideEvent& event : record.events) {
         if (event.kind == RideEvent::Kind::Explosion) {
             ++explosions;
@@ -241,15 +304,20 @@ void LabelEvents(const RideRecord& record, double xMax, double yMax) {
             if (explosions > 1) continue;
         }
         const double at = event.time / xMax;
+        const double width = EventWordWidth * static_cast<double>(std::strlen(EventWord(event.kind)));
         int line = 0;
-        for (const auto& [position, used] : placed) {
-            if (std::fabs(position - at) < 0.045 && used >= line) line = used + 1;
+        for (const Word& other : placed) {
+            if (std::fabs(other.at - at) < (other.width + width) / 2.0 + EventWordGap && other.line >= line) {
+                line = other.line + 1;
+            }
         }
-        placed.emplace_back(at, line);
+        placed.push_back({at, width, line});
+        lines = std::max(lines, line + 1);
         plcol0(EventColour(event.kind));
-        plmtex("t", 0.6 + 1.3 * line, at, 0.5, EventWord(event.kind));
+        plmtex("t", EventWordBase + EventWordLine * line, at, 0.5, EventWord(event.kind));
     }
     plschr(0.0, CharacterScale);
+    return lines;
 }
 
 std::string Named(const std::string& what, const RideRecord& record, int train, std::size_t trains) {
@@ -267,11 +335,13 @@ bool WriteRidePlot(const RideRecord& record, const std::filesystem::path& file, 
     plscol0(Cruise, 225, 110, 0);
     plscol0(Bar, 205, 30, 45);
     plscol0(Distance, 20, 140, 60);
-    plscol0(BoardingColour, 140, 60, 180);
-    plscol0(LeavingColour, 0, 150, 165);
-    plscol0(DerailmentColour, 120, 0, 0);
-    plscol0(ExplosionColour, 245, 150, 0);
     plscol0(Grid, 222, 222, 222);
+    for (const auto& [index, rgb] : {std::pair{BoardingColour, BoardingRgb}, std::pair{LeavingColour, LeavingRgb},
+                                     std::pair{DerailmentColour, DerailmentRgb}, std::pair{ExplosionColour, ExplosionRgb},
+                                     std::pair{DeathColour, DeathRgb}, std::pair{RespawnColour, RespawnRgb},
+                                     std::pair{ArrestColour, ArrestRgb}}) {
+        plscol0(index, rgb[0], rgb[1], rgb[2]);
+    }
     pladv(0);
     plschr(0.0, CharacterScale);
 
@@ -320,30 +390,66 @@ bool WriteRidePlot(const RideRecord& record, const std::filesystem::path& file, 
     for (const Line& line : bars) {
         if (!line.series.xs.empty()) barLegend.AddLine(line.colour, line.style, line.width, line.label);
     }
-    distanceLegend.AddNote("the distance bar is full at 250 m");
+    // Only a ride that showed the distance bar needs its scale.
+    const bool distanceBar = std::find(record.gaugesShown.begin(), record.gaugesShown.end(), "distance bar") !=
+                             record.gaugesShown.end();
+    // Far apart, as after a respawn a town away, distances read in kilometres.
+    const auto [metresLow, metresHigh] = RangeOf(distances, 10.0);
+    const bool kilometres = metresHigh >= 10000.0;
+    if (kilometres) {
+        for (Line& line : distances) {
+            for (auto& run : line.series.ys) {
+                for (PLFLT& y : run) y /= 1000.0;
+            }
+        }
+    }
+    if (distanceBar) distanceLegend.AddNote(kilometres ? "the distance bar is full at 0.25 km" : "the distance bar is full at 250 m");
 
     std::set<RideEvent::Kind> happened;
     for (const RideEvent& event : record.events) happened.insert(event.kind);
-    if (happened.count(RideEvent::Kind::Boarding)) speedLegend.AddLine(BoardingColour, ShortDashes, 1.8, "the player boards");
-    if (happened.count(RideEvent::Kind::Leaving)) speedLegend.AddLine(LeavingColour, ShortDashes, 1.8, "the player leaves");
-    if (happened.count(RideEvent::Kind::Derailment)) speedLegend.AddLine(DerailmentColour, ShortDashes, 1.8, "derailment");
+    const std::pair<RideEvent::Kind, const char*> eventLegend[] = {
+        {RideEvent::Kind::Boarding, "the player boards"},
+        {RideEvent::Kind::Leaving, "the player leaves"},
+        {RideEvent::Kind::Death, "the player dies"},
+        {RideEvent::Kind::Respawn, "the game respawns the player"},
+        {RideEvent::Kind::Arrest, "the game arrests the player"},
+        {RideEvent::Kind::Derailment, "derailment"},
+    };
+    for (const auto& [kind, text] : eventLegend) {
+        if (happened.count(kind)) speedLegend.AddLine(EventColour(kind), ShortDashes, 1.8, text);
+    }
     if (happened.count(RideEvent::Kind::Explosion)) speedLegend.AddSymbol(ExplosionColour, "explosion");
 
-    std::vector<PlotPanel> drawn;
+    // Every value axis' title stands clear of the widest label of any of them, and the
+    // panels leave room for it on the left.
     const auto [speedLow, speedHigh] = RangeOf(speeds, 1.0);
-    drawn.push_back(DrawPanel("speeds", 0.60, 0.90, end, speedLow, speedHigh, speeds, "speed (m/s)", false, record));
-    LabelEvents(record, end, speedHigh);
+    const ValueAxis speedAxis = AxisFor(speedLow, speedHigh);
+    const ValueAxis barAxis = AxisFor(0.0, 1.15);
+    const ValueAxis distanceAxis = AxisFor(kilometres ? metresLow / 1000.0 : metresLow,
+                                           kilometres ? metresHigh / 1000.0 : metresHigh);
+    const std::size_t widest = std::max({speedAxis.widest, barAxis.widest, distanceAxis.widest});
+    const PLFLT title = TitleGap + DigitWidth * static_cast<PLFLT>(widest);
+    PLFLT defaultHeight = 0.0, characterHeight = 0.0, pageLeft = 0.0, pageRight = 0.0, pageBottom = 0.0, pageTop = 0.0;
+    plgchr(&defaultHeight, &characterHeight);
+    plgspa(&pageLeft, &pageRight, &pageBottom, &pageTop);
+    const PLFLT left = std::max(0.06, (title + 1.2) * characterHeight / (pageRight - pageLeft));
+
+    std::vector<PlotPanel> drawn;
+    drawn.push_back(DrawPanel("speeds", {left, 0.60, 0.90, title}, end, speedAxis, speeds, "speed (m/s)", false, record));
+    const int wordLines = LabelEvents(record, end, speedHigh);
     plcol0(Ink);
-    plschr(0.0, CharacterScale * 1.3);
-    plmtex("t", 3.4, 0.5, 0.5, ("What the plug-in did during " + record.scenario).c_str());
+    plschr(0.0, CharacterScale * TitleScale);
+    // Above the event words, whose lines are counted in their own smaller characters.
+    const PLFLT wordsTop = (EventWordBase + EventWordLine * wordLines) * EventWordScale / TitleScale;
+    const PLFLT titleLine = std::max(3.4, wordsTop + 0.6);
+    plmtex("t", titleLine, 0.5, 0.5, ("What the plug-in did during " + record.scenario).c_str());
     plschr(0.0, CharacterScale);
     speedLegend.Draw(0.0);
-    drawn.push_back(
-        DrawPanel("derailment bar", 0.36, 0.56, end, 0.0, 1.15, bars, "derailment bar (fill)", false, record));
+    drawn.push_back(DrawPanel("derailment bar", {left, 0.36, 0.56, title}, end, barAxis, bars, "derailment bar (fill)",
+                              false, record));
     barLegend.Draw(0.0);
-    const auto [distanceLow, distanceHigh] = RangeOf(distances, 10.0);
-    drawn.push_back(DrawPanel("distance", 0.10, 0.32, end, distanceLow, distanceHigh, distances,
-                              "distance (m)", true, record));
+    drawn.push_back(DrawPanel("distance", {left, 0.10, 0.32, title}, end, distanceAxis, distances,
+                              kilometres ? "distance (km)" : "distance (m)", true, record));
     distanceLegend.Draw(0.0);
     plend();
     if (panels != nullptr) *panels = std::move(drawn);

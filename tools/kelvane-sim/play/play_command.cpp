@@ -65,6 +65,7 @@ private:
 
 void ToString(void* context, const char* line) { *static_cast<std::string*>(context) = line; }
 void ToStderr(void*, const char* line) { std::cerr << "kelvane-sim: " << line << '\n'; }
+void RecordingRefused(void*, const char* why) { std::cerr << "kelvane-sim play: --record: " << why << '\n'; }
 
 // Frames per second of wall time, over about the last second.
 class FrameRate {
@@ -160,6 +161,8 @@ int RunPlayCommand(const PlayOptions& options) {
             return 2;
         }
         if (!existed) std::filesystem::remove(*recordPath, error);
+        // With the Kelvane.ini the plug-in is about to read, the game folder's own included.
+        if (KsimRecordPlay(RecordingRefused, nullptr) != 0) return 2;
     }
     std::ofstream trace;
     if (options.trace) {
@@ -169,7 +172,6 @@ int RunPlayCommand(const PlayOptions& options) {
             return 2;
         }
     }
-    if (recordPath) KsimRecordPlay();
 
     std::string scene;
     KsimDescribeScene(TrackSampleSpacing, ToString, &scene);

@@ -7,7 +7,7 @@
 namespace kelvane_sim {
 
 int RunPlayCommand(const PlayOptions&) {
-    std::cerr << "kelvane-sim: play runs in the Linux tool only\n";
+    std::cerr << "kelvane-sim: " << LinuxToolOnly("play") << '\n';
     return 2;
 }
 

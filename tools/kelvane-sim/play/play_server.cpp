@@ -12,9 +12,11 @@ namespace {
 
 constexpr auto IdleInterval = std::chrono::seconds(1);  // a comment keeps a quiet stream open
 constexpr auto ReadyTimeout = std::chrono::seconds(2);
+constexpr auto StreamsEndTimeout = std::chrono::milliseconds(500);
 constexpr time_t KeepAliveSeconds = 2;
 constexpr time_t WriteTimeoutSeconds = 5;  // a page that takes nothing for so long is cut off
 const char* const LoopbackAddress = "127.0.0.1";
+constexpr std::string_view StoppedEvent = "event: stopped\ndata: {}\n\n";
 
 bool IsOneOf(const std::string& value, const std::string& prefix, int port) {
     const std::string suffix = ":" + std::to_string(port);
@@ -148,7 +150,11 @@ void PlayServer::Route() {
     http.Get("/frames", [this](const httplib::Request&, httplib::Response& response) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopping_ || openStreams_ >= MaxStreams) {
+            if (stopping_) {
+                Refuse(response, 503, "refused: the tool is stopping");
+                return;
+            }
+            if (openStreams_ >= MaxStreams) {
                 Refuse(response, 503,
                        "refused: at most " + std::to_string(MaxStreams) + " pages may watch at once");
                 return;
@@ -170,7 +176,9 @@ void PlayServer::Route() {
                     const bool fresh = published_.wait_for(
                         lock, IdleInterval, [&] { return stopping_ || latestNumber_ > stream->lastNumber; });
                     if (stopping_) {
+                        // The page says in words that the tool has stopped.
                         lock.unlock();
+                        sink.write(StoppedEvent.data(), StoppedEvent.size());
                         sink.done();
                         return true;
                     }
@@ -188,6 +196,7 @@ void PlayServer::Route() {
                     std::lock_guard<std::mutex> lock(mutex_);
                     last = --openStreams_ == 0;
                 }
+                streamEnded_.notify_all();
                 if (last && pagesGone_) pagesGone_();
             });
     });
@@ -243,10 +252,12 @@ void PlayServer::Publish(const std::string& frame) {
 
 void PlayServer::Stop() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         stopping_ = true;
+        published_.notify_all();
+        // Each stream tells its page that the tool stops, before the connections close.
+        streamEnded_.wait_for(lock, StreamsEndTimeout, [this] { return openStreams_ == 0; });
     }
-    published_.notify_all();
     if (listener_.joinable()) {
         http_->stop();
         listener_.join();

@@ -68,6 +68,7 @@ private:
     // The latest frame and its number, for the streams to take.
     std::mutex mutex_;
     std::condition_variable published_;
+    std::condition_variable streamEnded_;
     std::shared_ptr<const std::string> latestEvent_;
     std::uint64_t latestNumber_ = 0;
     int openStreams_ = 0;

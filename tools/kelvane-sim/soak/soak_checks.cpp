@@ -137,7 +137,8 @@ std::optional<std::string> SoakChecks::AfterFrame() {
     if (vehicles > MostVehiclesOfThePlugin) {
         return std::to_string(vehicles) + " vehicles that the plug-in created still exist, more than 20 wrecks and the cab's own";
     }
-    return ini_.Check();
+    if (auto wrong = ini_.Check()) return wrong;
+    return log_.Check();
 }
 
 }  // namespace kelvane_sim

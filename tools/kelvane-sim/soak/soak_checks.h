@@ -3,16 +3,17 @@
 // no native got an infinite or NaN float, is unknown to the game or got another number
 // of arguments than the game reads; the plug-in's vehicles stay few (the wreck list is
 // cut to 20 at every clean-up, plus the vehicle that replaced the player's lead car); the
-// INI is never written to once it exists; no stranger is ever put into a seat because the
-// plug-in asked who sat in it; and the player sees nothing wrong: no teleport, no train
-// driven that the living player is not using, and no driving display unless the living
-// player sits in a cab.
+// INI is never written to once it exists; every Kelvane.log is the log of the INI that
+// was read; no stranger is ever put into a seat because the plug-in asked who sat in it;
+// and the player sees nothing wrong: no teleport, no train driven that the living player
+// is not using, and no driving display unless the living player sits in a cab.
 
 #include <optional>
 #include <set>
 #include <string>
 
 #include "soak/ini_watch.h"
+#include "soak/log_watch.h"
 #include "world/world.h"
 
 namespace kelvane_sim {
@@ -32,7 +33,7 @@ inline constexpr double JumpSlack = 5.0;  // m
 
 class SoakChecks {
 public:
-    SoakChecks(const sim::World& world, IniWatch& ini) : world_(world), ini_(ini) {}
+    SoakChecks(const sim::World& world, IniWatch& ini, LogWatch& log) : world_(world), ini_(ini), log_(log) {}
 
     // What the player is doing as the frame begins, with the controls held in it.
     void BeforeFrame(const std::set<int>& held);
@@ -51,6 +52,7 @@ private:
 
     const sim::World& world_;
     IniWatch& ini_;
+    LogWatch& log_;
     int mostVehicles_ = 0;
 
     // As the frame began.

@@ -19,11 +19,13 @@
 #include "soak/crash_report.h"
 #include "soak/crash_walls.h"
 #include "soak/ini_watch.h"
+#include "soak/log_watch.h"
 #include "progress.h"
 #include "soak/resident_memory.h"
 #include "soak/soak_checks.h"
 #include "soak/soak_faults.h"
 #include "soak/soak_player.h"
+#include "stop_signals.h"
 #include "world/simulation.h"
 
 #if defined(__has_feature)
@@ -55,6 +57,7 @@ struct SoakOutcome {
     std::uint64_t boardings = 0;
     std::optional<std::string> failure;
     bool failedInFrame = false;  // the last frame played broke it
+    bool stopped = false;        // by a stop signal, between two frames
     std::uint64_t memoryAtTenth = 0;
     std::uint64_t memoryAtEnd = 0;
 };
@@ -77,7 +80,7 @@ std::string Mib(double bytes) {
 
 void PrintSummary(std::ostream& out, const SoakOptions& options, const std::string& origin, const SoakOutcome& run,
                   const sim::World& world, const SoakFaults& faults, const SoakChecks& checks,
-                  const IniWatch& ini) {
+                  const IniWatch& ini, const LogWatch& log) {
     char line[256];
     std::snprintf(line, sizeof line, "soak: %llu frames from seed %llu on %s",
                   static_cast<unsigned long long>(run.frames), static_cast<unsigned long long>(options.seed),
@@ -95,7 +98,8 @@ void PrintSummary(std::ostream& out, const SoakOptions& options, const std::stri
     }
     out << '\n';
     out << "  trains respawned " << faults.TrainsRespawned() << "; Kelvane.ini created by the plug-in "
-        << ini.FilesCreated() << " times\n";
+        << ini.FilesCreated() << " times; Kelvane.log written " << log.LogsChecked()
+        << " times, each the log of the Kelvane.ini read\n";
     out << "  vehicles of the plug-in alive at most " << checks.MostVehiclesSeen() << " (limit "
         << MostVehiclesOfThePlugin << ")\n";
     if (!MemoryIsMeasured) {
@@ -113,6 +117,10 @@ SoakOutcome Play(const SoakOptions& options, sim::Simulation& simulation, SoakPl
     sim::World& world = simulation.world();
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t frame = 0; frame < options.frames; ++frame) {
+        if (StopSignals::Requested()) {
+            run.stopped = true;
+            break;
+        }
         SetCrashFrame(frame);
         const float frameTime = faults.BeforeFrame(frame);
         std::set<int> held = player.BeforeFrame(frame);
@@ -145,9 +153,18 @@ int RunSoakCommand(const SoakOptions& options) {
                                        : sim::ParseScenario(DefaultScenarioText, origin);
 
     const bool traceOnStdout = options.trace && options.trace->string() == "-";
+    // Named from the caller's folder; opened once the game folder is there, so that a game
+    // folder that cannot be had leaves no trace file behind.
+    const std::optional<std::filesystem::path> tracePath =
+        options.trace && !traceOnStdout ? std::optional(std::filesystem::absolute(*options.trace)) : std::nullopt;
+    const std::string replay = ReplayPrefix(options);
+    // Ctrl-C, SIGTERM or a reader of the output that goes stop the soak between frames,
+    // so that its temporary game folder goes too.
+    StopSignals signals(ClosedOutput::Stops);
+    GameFolder folder(options.gameDir);
     std::ofstream traceFile;
-    if (options.trace && !traceOnStdout) {
-        traceFile.open(std::filesystem::absolute(*options.trace), std::ios::binary);
+    if (tracePath) {
+        traceFile.open(*tracePath, std::ios::binary);
         if (!traceFile) {
             std::cerr << "kelvane-sim: cannot write the trace to " << options.trace->string() << '\n';
             return 2;
@@ -155,10 +172,8 @@ int RunSoakCommand(const SoakOptions& options) {
     }
     std::ostream* trace = traceOnStdout ? &std::cout : options.trace ? &traceFile : nullptr;
     std::ostream& out = traceOnStdout ? std::cerr : std::cout;
-    const std::string replay = ReplayPrefix(options);
     ReportCrashesOf(replay);
 
-    GameFolder folder(options.gameDir);
     sim::Simulation simulation;
     sim::BuildWorld(scenario, simulation.world());
     AddCrashWalls(simulation.world());
@@ -166,12 +181,14 @@ int RunSoakCommand(const SoakOptions& options) {
 
     SoakRandom random(options.seed);
     IniWatch ini(folder.Path() / "Kelvane.ini");
+    LogWatch log(folder.Path());
     SoakPlayer player(simulation.world(), random);
-    SoakFaults faults(simulation.world(), random, scenario, folder.Path(), ini, [] {
+    SoakFaults faults(simulation.world(), random, scenario, folder.Path(), ini, log, [&log] {
         UnloadPlugin();
         LoadPlugin();
+        log.PluginLoaded();
     });
-    SoakChecks checks(simulation.world(), ini);
+    SoakChecks checks(simulation.world(), ini, log);
     const ProgressStyle style =
         ResolveProgressStyle(ProgressStyle::Automatic, StandardErrorIsTerminal(), traceOnStdout);
     Progress progress(stderr, style, "soak", ProgressUnit::Frames);
@@ -180,16 +197,25 @@ int RunSoakCommand(const SoakOptions& options) {
     // native calls: the hook's log takes them from the start, not as a late growth.
     sim::hook::ReserveCallLog(CallsOfTheBusiestFrame);
     LoadPlugin();
+    log.PluginLoaded();
     SoakOutcome run = Play(options, simulation, player, faults, checks, trace, progress);
     faults.Finish();
     UnloadPlugin();
     progress.Finish();
+    if (run.stopped) {
+        folder.Leave();
+        if (StopSignals::OutputClosed()) return StopSignals::ExitStatus();
+        std::cout.flush();
+        std::cerr << "kelvane-sim: stopped by " << StopSignals::Name() << " after " << run.frames
+                  << " frames, every check held; replay: " << replay << run.frames << '\n';
+        return StopSignals::ExitStatus();
+    }
 
     if (MemoryIsMeasured && !run.failure && run.memoryAtTenth != 0 && MemoryGrowth(run) >= MostMemoryGrowth) {
         run.failure = "resident memory grew by " + Mib(MemoryGrowth(run)) + " between frame " +
                       std::to_string(options.frames / 10) + " and the end";
     }
-    PrintSummary(out, options, origin, run, simulation.world(), faults, checks, ini);
+    PrintSummary(out, options, origin, run, simulation.world(), faults, checks, ini, log);
     if (!run.failure) {
         out << "soak: every check held in every frame\n";
         return 0;

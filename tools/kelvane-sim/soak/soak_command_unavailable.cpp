@@ -8,7 +8,7 @@
 namespace kelvane_sim {
 
 int RunSoakCommand(const SoakOptions&) {
-    std::cerr << "kelvane-sim: soak runs in the Linux build of kelvane-sim only\n";
+    std::cerr << "kelvane-sim: " << LinuxToolOnly("soak") << '\n';
     return 2;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "config/config_log.h"
 #include "config/settings.h"
 
 namespace kelvane_sim {
@@ -82,6 +84,7 @@ const char* FaultName(Fault fault) {
         case Fault::IniGarbage: return "INI rewritten with garbage";
         case Fault::IniDeleted: return "INI deleted";
         case Fault::IniBecameFolder: return "INI replaced by a folder";
+        case Fault::LogBecameFolder: return "log replaced by a folder";
         case Fault::FolderUnwritable: return "game folder unwritable";
         case Fault::PluginReloaded: return "plug-in reloaded";
     }
@@ -89,12 +92,14 @@ const char* FaultName(Fault fault) {
 }
 
 SoakFaults::SoakFaults(sim::World& world, SoakRandom& random, const sim::Scenario& scenario,
-                       const fs::path& gameFolder, IniWatch& ini, std::function<void()> reloadPlugin)
+                       const fs::path& gameFolder, IniWatch& ini, LogWatch& log, std::function<void()> reloadPlugin)
     : world_(world),
       random_(random),
       scenario_(scenario),
-      ini_(gameFolder / "Kelvane.ini"),
+      ini_(gameFolder / kelvane::ConfigFileName),
       iniWatch_(ini),
+      log_(gameFolder / kelvane::ConfigLogName),
+      logWatch_(log),
       reloadPlugin_(std::move(reloadPlugin)),
       unwritable_(gameFolder) {}
 
@@ -134,13 +139,27 @@ float SoakFaults::BeforeFrame(std::uint64_t frame) {
         iniFolderUntil_ = 0;
     }
 
+    if (logFolderUntil_ == 0) {
+        if (random_.OneIn(36000)) {
+            std::error_code ignored;
+            fs::remove(log_, ignored);
+            fs::create_directory(log_, ignored);
+            logFolderUntil_ = frame + Seconds(random_, 10.0, 60.0);
+            Injected(Fault::LogBecameFolder);
+        }
+    } else if (frame >= logFolderUntil_) {
+        RemoveLogFolder();
+    }
+
     if (!unwritable_.Entered()) {
         if (random_.OneIn(7200) && unwritable_.Enter()) {
             unwritableUntil_ = frame + Seconds(random_, 5.0, 60.0);
+            logWatch_.FolderWritable(false);
             Injected(Fault::FolderUnwritable);
         }
     } else if (frame >= unwritableUntil_) {
         unwritable_.Leave();
+        logWatch_.FolderWritable(true);
     }
 
     if (random_.OneIn(7200)) {
@@ -175,8 +194,16 @@ float SoakFaults::BeforeFrame(std::uint64_t frame) {
 
 void SoakFaults::Finish() {
     unwritable_.Leave();
+    logWatch_.FolderWritable(true);
     if (iniFolderUntil_ != 0) RemoveIni();
     iniFolderUntil_ = 0;
+    if (logFolderUntil_ != 0) RemoveLogFolder();
+}
+
+void SoakFaults::RemoveLogFolder() {
+    std::error_code ignored;
+    fs::remove(log_, ignored);  // only while it is empty: anything in it is the check's to find
+    logFolderUntil_ = 0;
 }
 
 bool SoakFaults::VanishTrain() {

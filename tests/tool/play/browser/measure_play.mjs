@@ -1,7 +1,7 @@
 // Measures kelvane-sim play with one browser page connected: the world's frame rate, the
 // frames the page receives, the latency from a key change to the world playing it, and
 // the CPU the tool uses, first alone and then while the page plays.
-// Usage: node measure_play.mjs KELVANE_SIM [SECONDS]   (after scripts/setup linux)
+// Usage: node measure_play.mjs KELVANE_SIM [SECONDS]   (after scripts/setup browser)
 
 import { readFileSync } from 'node:fs';
 import { execSync } from 'node:child_process';

@@ -18,11 +18,11 @@ export async function prepare(script) {
     process.exit(2);
   }
   const missing = (what) => {
-    console.log(`${what} is missing: run scripts/setup linux`);
+    console.log(`${what} is missing: run scripts/setup browser`);
     process.exit(process.env.CI ? 1 : SKIP);
   };
   const chromium = process.env.KELVANE_CHROMIUM || '/usr/bin/chromium';
-  if (!existsSync(chromium)) missing(chromium);
+  if (!existsSync(chromium)) missing(`Chromium (${chromium})`);
   let puppeteer;
   try {
     puppeteer = (await import('puppeteer-core')).default;

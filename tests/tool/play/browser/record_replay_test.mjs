@@ -1,12 +1,14 @@
 // A ride played by hand replays frame for frame: kelvane-sim play --record --trace, driven
 // in headless Chromium (walking, running, boarding, the cab's keys, leaving), writes a
 // scenario file when it stops; kelvane-sim run --trace plays that file, and the two
-// traces must agree in every frame and every field.
+// traces must agree in every frame and every field. The ride is played in a game folder
+// whose own Kelvane.ini boards more slowly than the defaults, so a replay on any other
+// INI would board in another frame.
 // Usage: node record_replay_test.mjs KELVANE_SIM OUTPUT_DIR
 // Exit 77 (skipped) when Chromium or puppeteer-core is missing, unless CI is set.
 
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { checks, prepare, sleep, withPlayPage } from './play_session.mjs';
@@ -16,11 +18,22 @@ const TEST_TIME_LIMIT_MS = 60_000;
 const recording = path.join(outputDir, 'recorded_ride.toml');
 const playTrace = path.join(outputDir, 'recorded_ride.play.jsonl');
 const runTrace = path.join(outputDir, 'recorded_ride.run.jsonl');
-for (const file of [recording, playTrace, runTrace]) rmSync(file, { force: true });
+const gameFolder = path.join(outputDir, 'recorded_ride_game');
+for (const file of [recording, playTrace, runTrace, gameFolder]) rmSync(file, { force: true, recursive: true });
 
 const { check, finish } = checks('browser record and replay');
 
-await withPlayPage({ tool, args: ['--record', recording, '--trace', playTrace], puppeteer, chromium, limitMs: TEST_TIME_LIMIT_MS,
+// The game folder's Kelvane.ini: the defaults (as config writes them), with a boarding
+// delay of 1.5 s instead of 0.7 s.
+mkdirSync(gameFolder);
+const config = spawnSync(path.resolve(tool), ['config'], { cwd: gameFolder, encoding: 'utf8' });
+const ini = path.join(gameFolder, 'Kelvane.ini');
+const slowBoarding = 'Trains.EnterDelay = 1.5';
+writeFileSync(ini, readFileSync(ini, 'utf8').replace(/^Trains\.EnterDelay = .*$/m, slowBoarding));
+check('the game folder has its own Kelvane.ini', config.status === 0 && readFileSync(ini, 'utf8').includes(slowBoarding),
+      `${config.status}: ${config.stderr}`);
+
+await withPlayPage({ tool, args: ['--record', recording, '--trace', playTrace, '--game-dir', gameFolder], puppeteer, chromium, limitMs: TEST_TIME_LIMIT_MS,
                      viewport: { width: 1280, height: 800 }, check }, async (page, url) => {
   await page.goto(url, { waitUntil: 'load' });
   const world = () => page.evaluate(() => window.kelvanePlay.envelope && window.kelvanePlay.envelope.world);
@@ -104,6 +117,8 @@ if (existsSync(recording)) {
   }
   check('the recording holds the walking as player_walks events', /action = "player_walks"\nat = .*\ndirection = .*\nrun = true/.test(text));
   check('the recording suggests expectations in comments', /^# \[\[expect\]\]\n# name = .*\n# at = [\d.]+\n# player_vehicle = "freight"/m.test(text));
+  check('the recording keeps the game folder\'s own Kelvane.ini, and says so',
+        text.includes(`\\n${slowBoarding}\\n`) && text.includes(`# Kelvane.ini: the game folder's own (${gameFolder})`));
 
   const replay = spawnSync(tool, ['run', recording, '--trace', runTrace], { encoding: 'utf8' });
   check('kelvane-sim run plays the recording, every expectation met', replay.status === 0,
