@@ -6,6 +6,8 @@ namespace sim {
 
 namespace {
 
+constexpr int NoOutline[5] = {0, 0, 0, 0, 0};
+
 template <typename Json, typename T, std::size_t N>
 Json List(const T (&values)[N]) {
     Json list = Json::array();
@@ -35,7 +37,7 @@ Json TextJson(const DrawnText& text) {
             {"centre", style.centre},
             {"wrap", {style.wrapStart, style.wrapEnd}},
             {"shadow", List<Json>(style.dropShadow)},
-            {"edge", List<Json>(style.edge)}};
+            {"edge", style.outline ? List<Json>(GameTextOutline) : List<Json>(NoOutline)}};
 }
 
 }  // namespace
@@ -66,7 +68,9 @@ void from_json(const nlohmann::json& json, DrawnText& text) {
     json.at("wrap").at(0).get_to(style.wrapStart);
     json.at("wrap").at(1).get_to(style.wrapEnd);
     ReadList(json.at("shadow"), style.dropShadow);
-    ReadList(json.at("edge"), style.edge);
+    int edge[5] = {};
+    ReadList(json.at("edge"), edge);
+    style.outline = edge[0] > 0 && edge[4] > 0;
     style.text = text.text;  // what the style had gathered when the text was drawn
 }
 

@@ -4,7 +4,10 @@
 //   rect: {"x", "y", "w", "h", "colour": [r, g, b, a]}
 //   text: {"text", "x", "y", "font", "scale": [x, y], "colour": [r, g, b, a], "centre",
 //          "wrap": [start, end], "shadow": [5], "edge": [5]}
-// A text read back carries its style's text too; the style's text entry is not written.
+// "shadow" is the drop shadow as the game draws it (distance, r, g, b, a; none while a is
+// 0); "edge" is the outline the game draws, GameTextOutline when the text is outlined and
+// zeros otherwise, whatever SET_TEXT_EDGE asked for. A text read back carries its style's
+// text too; the style's text entry is not written.
 
 #include <nlohmann/json.hpp>
 

@@ -165,6 +165,10 @@ std::optional<std::string> Mismatch(const Expectation& e, const World& world) {
     }
     if (auto why = BarMismatch(e, world)) return why;
     if (e.horn && world.Frame().horns.empty() == *e.horn) return *e.horn ? "no horn sounds" : "a horn sounds";
+    if (e.strangersMax && world.Strangers().size() > static_cast<std::size_t>(*e.strangersMax)) {
+        return std::to_string(world.Strangers().size()) + " strangers so far, more than " +
+               std::to_string(*e.strangersMax);
+    }
     return std::nullopt;
 }
 

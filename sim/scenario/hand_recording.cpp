@@ -220,6 +220,7 @@ void HandRecording::AfterFrame(double, const World& world) {
         moments_.push_back({frame, std::to_string(explosions_) + " explosions so far",
                             "explosions_min = " + std::to_string(explosions_)});
     }
+    strangers_ = world.Strangers().size();
     lastSpeeds_.clear();
     for (const Train& train : world.Trains()) {
         if (!train.deleted) lastSpeeds_.emplace_back(train.name, train.speed);
@@ -305,7 +306,8 @@ std::string HandRecording::Write(const Scenario& source, double gameTimeNow,
         for (std::size_t i = 0; i < train.cars.size(); ++i) out << (i ? ", " : "") << CarText(train.cars[i]);
         out << "]\nspeed = " << Exact(train.speed) << "\ncruise_speed = " << Exact(train.cruiseSpeed)
             << "\nengineer = " << (train.engineer ? "true" : "false")
-            << "\npassenger = " << (train.passenger ? "true" : "false") << "\n\n";
+            << "\npassenger = " << (train.passenger ? "true" : "false")
+            << "\nmission = " << (train.mission ? "true" : "false") << "\n\n";
     }
     out << "[player]\nposition = " << PointText(source.playerPosition) << "\nheading = " << Exact(source.playerHeading)
         << "\n\n";
@@ -362,6 +364,10 @@ std::string HandRecording::Write(const Scenario& source, double gameTimeNow,
                 << "\n# train = " << Quoted(name) << "\n# speed_min = " << Fixed(speed - 0.5, 2)
                 << "\n# speed_max = " << Fixed(speed + 0.5, 2) << '\n';
         }
+        out << "\n# " << strangers_ << (strangers_ == 1 ? " stranger" : " strangers")
+            << " put into an empty seat by the game, asked who sat there, when the ride ends\n# [[expect]]\n"
+            << "# name = \"no more strangers than in the ride\"\n# at = " << FrameTime(frames - 1, gameTimeNow)
+            << "\n# strangers_max = " << strangers_ << '\n';
     }
     return out.str();
 }

@@ -88,6 +88,7 @@ private:
     std::string place_ = "none";
     int derailments_ = 0;
     int explosions_ = 0;
+    std::size_t strangers_ = 0;  // after the last frame
     std::vector<Moment> moments_;
     std::vector<std::pair<std::string, double>> lastSpeeds_;  // of every train, after the last frame
 };

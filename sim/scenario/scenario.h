@@ -114,6 +114,9 @@ struct Expectation {
     std::optional<double> doorMin;
     std::optional<double> doorMax;
     std::optional<bool> horn;  // a horn sounded this frame
+    // At most so many strangers by then: peds the game put into an empty seat of an ambient
+    // vehicle because it was asked who sat there.
+    std::optional<int> strangersMax;
 };
 
 struct Scenario {

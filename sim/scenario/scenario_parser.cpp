@@ -60,7 +60,8 @@ const std::map<ScenarioTable, KeyTable>& KeyTables() {
         {ScenarioTable::Track, {"a track", {"name", "points", "loop"}}},
         {ScenarioTable::Train,
          {"a train",
-          {"name", "track", "position", "against_track", "cars", "speed", "cruise_speed", "engineer", "passenger"}}},
+          {"name", "track", "position", "against_track", "cars", "speed", "cruise_speed", "engineer", "passenger",
+           "mission"}}},
         {ScenarioTable::Car, {"a car", {"model", "reversed"}}},
         {ScenarioTable::Player, {"the player", {"position", "heading"}}},
         {ScenarioTable::Wall, {"a wall", {"from", "to"}}},
@@ -75,7 +76,7 @@ const std::map<ScenarioTable, KeyTable>& KeyTables() {
            "text_absent", "no_text", "vehicle_count", "train", "speed_min", "speed_max", "derailed", "explosions_min",
            "explosions_max", "camera_shake", "bar_at", "bar_colour", "bar_fill_min", "bar_fill_max", "no_bar_at",
            "cruise_min", "cruise_max", "player_distance_min", "player_distance_max", "full_beam", "car", "door",
-           "door_min", "door_max", "horn"}}},
+           "door_min", "door_max", "horn", "strangers_max"}}},
     };
     return tables;
 }
@@ -114,7 +115,7 @@ constexpr Range FrameTime{MinFrameTime, MaxFrameTime};
 constexpr Range Coordinate{-Reach, Reach};
 constexpr Range Metres{0.0, 2.0 * Reach};
 constexpr Range TrainSpeed{-MaxTrainSpeed, MaxTrainSpeed};
-constexpr Range WalkingSpeed{0.0, 50.0, true};
+constexpr Range WalkingSpeed{0.0, FastestOnFoot, true};
 constexpr Range Heading{-360.0, 360.0};
 constexpr Range Ratio{0.0, 1.0};
 constexpr Range ScreenLine{-1.0, 2.0};
@@ -444,12 +445,13 @@ Expectation ReadExpectation(const toml::table& table, int index) {
         Fail(table, "cruise, player distance, full beam and door conditions need the train they are about");
     }
     expectation.horn = OptionalFlag(table, "horn");
+    expectation.strangersMax = OptionalWhole(table, "strangers_max", Count);
     const bool hasCondition =
         expectation.playerVehicle || expectation.playerSeat || expectation.playerDead || expectation.text ||
         expectation.textContains || expectation.noText || expectation.textAbsent || expectation.vehicleCount ||
         expectation.train || expectation.derailed || expectation.explosionsMin || expectation.explosionsMax ||
         expectation.cameraShake || expectation.barAt || expectation.noBarAt || expectation.horn ||
-        expectation.playerNear;
+        expectation.playerNear || expectation.strangersMax;
     if (!hasCondition) Fail(table, "'" + expectation.name + "' has nothing to check: an expectation needs a condition");
     return expectation;
 }
@@ -805,6 +807,7 @@ Scenario ParseScenario(const std::string& file, const std::string& origin) {
         train.train.cruiseSpeed = NumberOr(table, "cruise_speed", TrainSpeed, train.train.speed);
         train.train.engineer = OptionalFlag(table, "engineer").value_or(true);
         train.train.passenger = OptionalFlag(table, "passenger").value_or(false);
+        train.train.mission = OptionalFlag(table, "mission").value_or(false);
         const toml::node* cars = table.get("cars");
         if (cars == nullptr || cars->as_array() == nullptr || cars->as_array()->empty()) {
             Fail(cars != nullptr ? *cars : static_cast<const toml::node&>(table),

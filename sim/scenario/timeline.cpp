@@ -190,6 +190,16 @@ void Timeline::WorldLines(double time, const World& world) {
     trains_ = std::move(trains);
     if (world.Derailments() > derailments_) Line(time, "DERAILMENT: the train leaves the rails");
     derailments_ = world.Derailments();
+    for (; strangers_ < world.Strangers().size(); ++strangers_) {
+        const Stranger& stranger = world.Strangers()[strangers_];
+        const Ped* ped = world.FindPed(stranger.ped);
+        const std::string vehicle = world.FindVehicle(stranger.vehicle) != nullptr
+                                        ? DescribeVehicle(world, stranger.vehicle)
+                                        : "vehicle " + std::to_string(stranger.vehicle) + " (deleted since)";
+        Line(time, "A STRANGER, " + (ped ? ped->name : std::string("a ped")) + ", appears in " + vehicle + ", " +
+                       SeatWords(stranger.seat) +
+                       ": the game filled that empty seat of an ambient vehicle when asked who sat there");
+    }
     const std::size_t free = FreeVehicleCount(world);
     if (free != freeVehicles_) {
         Line(time, std::to_string(free) + (free == 1 ? " free vehicle" : " free vehicles") + " (wrecks and the cab) in the world");

@@ -65,6 +65,7 @@ private:
     std::map<std::pair<Handle, int>, int> doorStates_;  // by car and door: -1 shut, 0 between, 1 open
     bool shaking_ = false;
     int derailments_ = 0;
+    std::size_t strangers_ = 0;
     int arrests_ = 0;
     std::set<std::string> trains_;
     double lastFrameStart_ = 0.0;

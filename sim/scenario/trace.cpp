@@ -60,14 +60,17 @@ void WriteTraceLine(std::ostream& out, const World& world, double frameStart, st
     line["vehicles"] = vehicles;
 
     // The trace's deliberate short form of a text (the play page and the ride record write the
-    // whole style): what is drawn, where, how large and how opaque.
+    // whole style): what is drawn, where, how large and how opaque, and whether the game
+    // draws it outlined and with a shadow.
     Json texts = Json::array();
     for (const DrawnText& text : world.Frame().texts) {
         texts.push_back({{"text", text.text},
                          {"x", text.x},
                          {"y", text.y},
                          {"scale", text.style.scaleX},
-                         {"alpha", text.style.colour[3]}});
+                         {"alpha", text.style.colour[3]},
+                         {"outline", text.style.outline},
+                         {"shadow", text.style.dropShadow[4] > 0}});
     }
     line["texts"] = texts;
 
@@ -93,6 +96,7 @@ void WriteTraceLine(std::ostream& out, const World& world, double frameStart, st
     for (const Horn& horn : world.Frame().horns) horns.push_back({{"vehicle", horn.vehicle}, {"mode", horn.mode}});
     line["horns"] = horns;
     line["derailments"] = world.Derailments();
+    line["strangers"] = world.Strangers().size();
 
     out << line.dump() << '\n';
 }

@@ -64,6 +64,9 @@ struct Vehicle {
     bool canBeDamaged = false;
     bool visiblyDamageable = false;
     bool createdByScript = false;
+    // A mission vehicle of a script; the others are the game's ambient population, whose
+    // empty seats the game fills when a script asks who sits there.
+    bool mission = false;
 };
 
 struct Train {

@@ -16,11 +16,19 @@ struct TextStyle {
     float wrapStart = 0.0f;
     float wrapEnd = 1.0f;
     bool centre = false;
+    // What the game draws around the letters: a dark outline only after SET_TEXT_OUTLINE
+    // (SET_TEXT_EDGE draws nothing in the game), and a shadow of distance (pixels), red,
+    // green, blue and alpha, none while its alpha is 0.
+    bool outline = false;
     int dropShadow[5] = {0, 0, 0, 0, 0};
-    int edge[5] = {0, 0, 0, 0, 0};
     std::string entry;
     std::string text;  // the components added since the entry
 };
+
+// The outline the game draws after SET_TEXT_OUTLINE, as width (pixels), red, green, blue
+// and alpha, and the shadow after SET_TEXT_DROP_SHADOW, as distance and colour.
+inline constexpr int GameTextOutline[5] = {1, 0, 0, 0, 255};
+inline constexpr int GameDropShadow[5] = {1, 0, 0, 0, 255};
 
 struct DrawnText {
     std::string text;

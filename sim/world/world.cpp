@@ -116,6 +116,7 @@ int World::AddTrain(const TrainSpec& definition) {
         vehicle.model = car.model;
         vehicle.train = index;
         vehicle.reversed = car.reversed;
+        vehicle.mission = definition.mission;
         train.cars.push_back(handle);
     }
     if (freeSlot == trains_.end()) {
@@ -342,6 +343,28 @@ Handle World::PedInSeat(Handle vehicle, int seat) const {
     return 0;
 }
 
+Handle World::AskWhoSitsIn(Handle vehicle, int seat) {
+    const Vehicle* car = FindVehicle(vehicle);
+    if (car == nullptr || car->mission || (seat != DriverSeat && seat != PassengerSeat)) return PedInSeat(vehicle, seat);
+    if (PedInSeat(vehicle, seat) == 0) {
+        const Handle stranger = AddPed("stranger " + std::to_string(strangers_.size() + 1), car->position);
+        SetPedIntoVehicle(stranger, vehicle, seat);
+        strangers_.push_back({stranger, vehicle, seat});
+    }
+    return PedInSeat(vehicle, seat);
+}
+
+bool World::SeatFree(Handle vehicle, int seat, bool countTasks) const {
+    if (FindVehicle(vehicle) == nullptr || (seat != DriverSeat && seat != PassengerSeat)) return false;
+    if (PedInSeat(vehicle, seat) != 0) return false;
+    if (!countTasks) return true;
+    // A shuffle takes its ped to the other seat of its vehicle.
+    return std::none_of(peds_.begin(), peds_.end(), [&](const auto& entry) {
+        const Ped& ped = entry.second;
+        return ped.vehicle == vehicle && ped.task.kind == PedTask::Kind::ShuffleSeat && ped.seat != seat;
+    });
+}
+
 Handle World::VehiclePedIsUsing(Handle handle) const {
     const Ped* ped = FindPed(handle);
     if (ped == nullptr) return 0;
@@ -463,6 +486,7 @@ Handle World::CreateVehicle(ModelHash model, const Vec3& position, double headin
     vehicle.position = position;
     vehicle.forward = ForwardFromRotation(0.0, headingDegrees);
     vehicle.createdByScript = true;
+    vehicle.mission = true;
     ++frame_.vehiclesCreated;
     vehicleCreatedSinceTrainsDeleted_ = true;
     return handle;
@@ -576,7 +600,7 @@ void World::WalkPedTo(Handle handle, const Vec3& target, double speed) {
     if (ped == nullptr || ped->vehicle != 0) return;
     ped->walkTarget = target;
     ped->walkDirection.reset();
-    ped->walkSpeed = speed;
+    ped->walkSpeed = std::clamp(speed, 0.0, FastestOnFoot);
 }
 
 void World::WalkPedInDirection(Handle handle, const Vec3& direction, Gait gait) {

@@ -45,6 +45,8 @@ inline constexpr Vec3 DefaultArrestPoint{440.0, -980.0, 1.0};
 // How fast a ped goes on foot, as in the game.
 inline constexpr double PedWalkingSpeed = 1.4;  // m/s
 inline constexpr double PedRunningSpeed = 5.0;
+// The fastest that anything in this world carries a ped on foot, a scenario's walk included.
+inline constexpr double FastestOnFoot = 50.0;
 enum class Gait { Walk, Run };
 
 struct CarSpec {
@@ -62,6 +64,16 @@ struct TrainSpec {
     double cruiseSpeed = 0.0;
     bool engineer = true;    // a crew ped in seat -1 of the lead car
     bool passenger = false;  // and one in seat 0
+    // A script's mission vehicle; otherwise ambient, as the game's own trains are.
+    bool mission = false;
+};
+
+// A ped the game created in an empty seat of an ambient vehicle because a script asked who
+// sat there; it stays there, as anyone seated does.
+struct Stranger {
+    Handle ped = 0;
+    Handle vehicle = 0;
+    int seat = 0;
 };
 
 class World {
@@ -113,6 +125,13 @@ public:
 
     // Peds and seats.
     Handle PedInSeat(Handle vehicle, int seat) const;
+    // Who sits in the seat, as GET_PED_IN_VEHICLE_SEAT answers: on an empty seat of an
+    // ambient vehicle the game first creates a stranger there.
+    Handle AskWhoSitsIn(Handle vehicle, int seat);
+    // IS_VEHICLE_SEAT_FREE: a seat of an existing vehicle in which no ped sits; with
+    // countTasks, also none that a seat shuffle is taking there.
+    bool SeatFree(Handle vehicle, int seat, bool countTasks) const;
+    const std::vector<Stranger>& Strangers() const { return strangers_; }
     // The vehicle a ped sits in, or is still getting out of; 0 for none.
     Handle VehiclePedIsUsing(Handle ped) const;
     void SetPedIntoVehicle(Handle ped, Handle vehicle, int seat);
@@ -143,6 +162,7 @@ public:
     void ArrestPlayer(const Vec3& at, double headingDegrees);
     void VanishTrain(const std::string& name);
     void BlockDoor(Handle vehicle, int door, float limit);
+    // At most FastestOnFoot.
     void WalkPedTo(Handle ped, const Vec3& target, double speed);
     // A ped on foot walks (or runs) along the direction in the plane until told otherwise;
     // a zero direction stops it. A ped in a vehicle or dead stays where it is.
@@ -188,6 +208,7 @@ private:
     std::vector<Track> tracks_;
     std::vector<Train> trains_;
     std::vector<Wall> walls_;
+    std::vector<Stranger> strangers_;
 
     Controls controls_;
     FrameRecord frame_;

@@ -50,7 +50,10 @@ void RegisterEntityNatives(World& world) {
         // TRUE in the third slot asks for a ped still on the way into the seat; in this
         // world peds are seated at once, so there is none.
         if (call.BoolArgument(2)) return;
-        call.ReturnInt(world.PedInSeat(call.IntArgument(0), call.IntArgument(1)));
+        call.ReturnInt(world.AskWhoSitsIn(call.IntArgument(0), call.IntArgument(1)));
+    });
+    RegisterNative(native::IS_VEHICLE_SEAT_FREE, [&world](NativeCall& call) {
+        call.ReturnBool(world.SeatFree(call.IntArgument(0), call.IntArgument(1), call.BoolArgument(2)));
     });
     RegisterNative(native::SET_PED_INTO_VEHICLE, [&world](NativeCall& call) {
         world.SetPedIntoVehicle(call.IntArgument(0), call.IntArgument(1), call.IntArgument(2));

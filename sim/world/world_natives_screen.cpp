@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "hook/hook.h"
 #include "world/native_hashes.h"
 #include "world/world.h"
@@ -25,12 +28,16 @@ void RegisterScreenNatives(World& world) {
     });
     RegisterNative(native::SET_TEXT_CENTRE,
                    [&world](NativeCall& call) { world.PendingTextStyle().centre = call.BoolArgument(0); });
+    // A shadow of the colour given; with alpha 0 there is none.
     RegisterNative(native::SET_TEXT_DROPSHADOW, [&world](NativeCall& call) {
         for (int i = 0; i < 5; ++i) world.PendingTextStyle().dropShadow[i] = call.IntArgument(i);
     });
-    RegisterNative(native::SET_TEXT_EDGE, [&world](NativeCall& call) {
-        for (int i = 0; i < 5; ++i) world.PendingTextStyle().edge[i] = call.IntArgument(i);
+    RegisterNative(native::SET_TEXT_DROP_SHADOW, [&world](NativeCall&) {
+        std::copy(std::begin(GameDropShadow), std::end(GameDropShadow), world.PendingTextStyle().dropShadow);
     });
+    // The game takes the edge and draws nothing of it: only SET_TEXT_OUTLINE outlines a text.
+    RegisterNative(native::SET_TEXT_EDGE, [](NativeCall&) {});
+    RegisterNative(native::SET_TEXT_OUTLINE, [&world](NativeCall&) { world.PendingTextStyle().outline = true; });
     RegisterNative(native::SET_TEXT_ENTRY, [&world](NativeCall& call) {
         const char* entry = call.TextArgument(0);
         world.PendingTextStyle().entry = entry ? entry : "";

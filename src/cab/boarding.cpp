@@ -1,11 +1,14 @@
 #include "cab/boarding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "cab/cab_geometry.h"
+#include "cab/seat_occupant.h"
 #include "config/config_log.h"
 #include "config/settings.h"
+#include "dynamics/float_range.h"
 #include "dynamics/formulas.h"
 #include "dynamics/plane_geometry.h"
 #include "host/natives.h"
@@ -30,6 +33,13 @@ constexpr float RealisticDoorHeight = 1.5f;
 // Where a displaced occupant is put: at the cab door, this far above the train's origin.
 constexpr float FreightOccupantHeight = 0.9f;
 constexpr float TramOccupantHeight = 1.5f;
+
+// Faster than anything carries a player on foot: a sprint is about 7 m/s, a fall or the roof
+// of a moving train more. A jump in one frame beyond twice what this speed covers, plus
+// a metre, is the game moving the player.
+constexpr float FastestOnFoot = 50.0f;  // m/s
+constexpr float OnFootMargin = 2.0f;
+constexpr float JumpSlack = 1.0f;  // m
 
 constexpr float BoardingBarY = 0.5f;
 constexpr float BoardingTextY = 0.51f;
@@ -92,7 +102,7 @@ void EnterCab(CabState& state) {
 
     const bool freight = state.trainType == Freight;
     const int seat = freight && settings.Train.Seat == 1 ? 0 : -1;
-    const Ped occupant = GET_PED_IN_VEHICLE_SEAT(state.train, seat);
+    const Ped occupant = SeatOccupant(state.train, seat);
     if (occupant != 0) {
         // Whoever sits there makes room, stepping out at the cab door.
         const Vector3 t = GET_ENTITY_COORDS(state.train, true);
@@ -102,6 +112,20 @@ void EnterCab(CabState& state) {
     }
     SET_PED_INTO_VEHICLE(PLAYER_PED_ID(), state.train, seat);
     SET_TRAIN_CRUISE_SPEED(state.train, 0.0f);
+}
+
+// Whether the player is farther from where they stood in the last frame than any walk,
+// run or fall could have carried them since.
+bool MovedByTheGame(const CabState& state, const Vector3& at, float frameTime) {
+    // The game may report the time of the step just taken or of the one to come: the
+    // longer of this frame's and the last one's covers both.
+    const float now = IsUsableFrameTime(frameTime) ? frameTime : 0.0f;
+    const float before = IsUsableFrameTime(state.holdFrameTime) ? state.holdFrameTime : 0.0f;
+    const float reach = JumpSlack + OnFootMargin * FastestOnFoot * std::max(now, before);
+    const Vector3& from = state.holdPlayerPosition;
+    const float dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
+    // A distance that is no number counts as a jump.
+    return !(std::sqrt(dx * dx + dy * dy + dz * dz) <= reach);
 }
 
 }  // namespace
@@ -143,16 +167,29 @@ void RunBoardingScan(CabState& state) {
     }
     state.phase = CabPhase::Boarding;
     state.enterHoldTime = 0.0f;
+    state.holdPlayerPosition = p;
+    state.holdFrameTime = GET_FRAME_TIME();
 }
 
 void RunBoardingHold(CabState& state) {
-    // A player who died while holding the key is never seated.
-    if (IS_ENTITY_DEAD(PLAYER_PED_ID())) {
+    const Ped player = PLAYER_PED_ID();
+    // A player who died while holding the key is never seated, nor one whom the game moved
+    // away (arrested, respawned, put elsewhere by another script): the hold ends as on a
+    // release, and walking or running away while holding goes on.
+    if (IS_ENTITY_DEAD(player)) {
         state.phase = CabPhase::OnFoot;
         return;
     }
+    const float frameTime = GET_FRAME_TIME();
+    const Vector3 at = GET_ENTITY_COORDS(player, true);
+    if (MovedByTheGame(state, at, frameTime)) {
+        state.phase = CabPhase::OnFoot;
+        return;
+    }
+    state.holdPlayerPosition = at;
+    state.holdFrameTime = frameTime;
     if (IS_CONTROL_PRESSED(ControlGroup, EnterControl)) {
-        state.enterHoldTime += GET_FRAME_TIME();
+        state.enterHoldTime += frameTime;
         if (state.enterHoldTime >= settings.Trains.EnterDelay) {
             EnterCab(state);
             return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cab/cab_geometry.h"
+#include "cab/seat_occupant.h"
 #include "config/int_conversion.h"
 #include "config/settings.h"
 #include "dynamics/wrecks.h"
@@ -48,11 +49,11 @@ constexpr float DoorJumpHeight = 0.9f;
 // Whoever sits in the engineer's seat, alive and not the player, takes commands and
 // the train.
 bool HasLiveEngineer(Vehicle train, Ped player) {
-    const Ped engineer = GET_PED_IN_VEHICLE_SEAT(train, EngineerSeat);
+    const Ped engineer = SeatOccupant(train, EngineerSeat);
     return engineer != 0 && !IS_ENTITY_DEAD(engineer) && engineer != player;
 }
 
-bool PlayerInRightSeat(Vehicle train) { return PLAYER_PED_ID() == GET_PED_IN_VEHICLE_SEAT(train, RightSeat); }
+bool PlayerInRightSeat(Vehicle train) { return PLAYER_PED_ID() == SeatOccupant(train, RightSeat); }
 
 EngineerMode NextEngineerMode(EngineerMode mode) {
     return static_cast<EngineerMode>((static_cast<int>(mode) + 1) % 3);
@@ -60,7 +61,7 @@ EngineerMode NextEngineerMode(EngineerMode mode) {
 
 // A freight cab's crew stays aboard unless it is the player or the train has derailed.
 void LeaveFreightSeat(const CabState& state, int seat, Ped player) {
-    const Ped occupant = GET_PED_IN_VEHICLE_SEAT(state.train, seat);
+    const Ped occupant = SeatOccupant(state.train, seat);
     if (occupant != 0 && (occupant == player || state.derailed)) TASK_LEAVE_VEHICLE(occupant, state.train, -1);
 }
 

@@ -25,6 +25,11 @@ struct CabState {
     Hash scannedModel = 0;  // model of the vehicle the boarding scan looked at last
     TrainType trainType = Freight;
     float enterHoldTime = 0.0f;  // s the enter key has been held
+    // Where the player stood in the last frame of the scan or the hold, and the frame time
+    // the game reported in it: a jump from there farther than feet carry is the game
+    // moving the player (an arrest, a respawn, another script).
+    Vector3 holdPlayerPosition;
+    float holdFrameTime = 0.0f;
 
     float speed = 0.0f;  // commanded speed, m/s, positive along the lead vehicle's heading
     int direction = 0;   // sign of speed at the start of this frame's driving step

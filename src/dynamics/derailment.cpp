@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cab/seat_occupant.h"
 #include "config/settings.h"
 #include "dynamics/derailment_target.h"
 #include "dynamics/float_range.h"
@@ -114,8 +115,8 @@ void MoveOccupants(const CabState& state, Vehicle lead) {
         SET_PED_INTO_VEHICLE(PLAYER_PED_ID(), lead, -1);
         return;
     }
-    const Ped driver = GET_PED_IN_VEHICLE_SEAT(state.train, -1);
-    const Ped passenger = GET_PED_IN_VEHICLE_SEAT(state.train, 0);
+    const Ped driver = SeatOccupant(state.train, -1);
+    const Ped passenger = SeatOccupant(state.train, 0);
     if (driver != 0) SET_PED_INTO_VEHICLE(driver, lead, -1);
     if (passenger != 0) SET_PED_INTO_VEHICLE(passenger, lead, 0);
 }

@@ -44,16 +44,19 @@ float StoppingDistance(float speed, float braking) {
     if (!(v > 0.0f)) return 0.0f;
     int framesLeft = MaxStoppingFrames;
     float distance = 0.0f;
-    // The current frame time stands for every simulated frame; it is asked for anew at
-    // each use, as the game answers the same within a frame.
+    // The current frame time stands for every simulated frame. It cannot change within a
+    // frame, so it is asked for once: each native call costs the game a lookup, and a
+    // question per simulated frame would make this frame the dearer the higher the frame
+    // rate.
+    const float frameTime = GET_FRAME_TIME();
     do {
         if (framesLeft <= 0) return NoStopDistance;
         if (distance >= NoStopDistance) break;
-        v = SaturateToFloatRange(v - BrakingLoss(v, settings.EngineerTopSpeed, braking, GET_FRAME_TIME()));
+        v = SaturateToFloatRange(v - BrakingLoss(v, settings.EngineerTopSpeed, braking, frameTime));
         --framesLeft;
         // The speed after this frame's braking: on the last frame it may be slightly
         // negative and take a little off the total.
-        distance = SaturateToFloatRange(distance + SaturateToFloatRange(v * GET_FRAME_TIME()));
+        distance = SaturateToFloatRange(distance + SaturateToFloatRange(v * frameTime));
     } while (v > 0.0f);
     return framesLeft > 0 ? distance : NoStopDistance;
 }

@@ -24,8 +24,8 @@ float AccelerationStep(float speed, float maxSpeed, float acceleration);
 float BrakingStep(float speed, float maxSpeed, float braking);
 
 // Distance the engineer needs to stop from this speed, simulated frame by frame with
-// the braking curve at settings.EngineerTopSpeed and the current frame time. 100000
-// when 2000 frames do not stop the train.
+// the braking curve at settings.EngineerTopSpeed and the current frame time, which it
+// asks the game for once. 100000 when 2000 frames do not stop the train.
 float StoppingDistance(float speed, float braking);
 
 // The speed steps never give an infinite or undefined value for finite arguments and

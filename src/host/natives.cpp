@@ -25,6 +25,7 @@ void SET_TEXT_WRAP(float start, float end) { Invoke<void>(0x63145D9C883A1A70, st
 void SET_TEXT_CENTRE(BOOL centre) { Invoke<void>(0xC02F4DBFB51D988B, centre); }
 void SET_TEXT_DROPSHADOW(int distance, int red, int green, int blue, int alpha) { Invoke<void>(0x465C84BC39F1C351, distance, red, green, blue, alpha); }
 void SET_TEXT_EDGE(int width, int red, int green, int blue, int alpha) { Invoke<void>(0x441603240D202FA6, width, red, green, blue, alpha); }
+void SET_TEXT_OUTLINE() { Invoke<void>(0x2513DFB0FB8400FE); }
 void _SET_TEXT_ENTRY(const char* entry) { Invoke<void>(0x25FBB336DF1804CB, entry); }
 void _ADD_TEXT_COMPONENT_STRING(const char* text) { Invoke<void>(0x6C188BE134E074AA, text); }
 void _DRAW_TEXT(float x, float y) {
@@ -56,6 +57,7 @@ Ped GET_PED_IN_VEHICLE_SEAT(Vehicle vehicle, int seat) {
     constexpr BOOL unused = false;
     return Invoke<Ped>(0xBB40DD2270B65366, vehicle, seat, unused);
 }
+bool IS_VEHICLE_SEAT_FREE(Vehicle vehicle, int seat, BOOL isTaskRunning) { return Invoke<bool>(0x22AC59A870E6A669, vehicle, seat, isTaskRunning); }
 void SET_PED_INTO_VEHICLE(Ped ped, Vehicle vehicle, int seat) { Invoke<void>(0xF75B0D629E1C063D, ped, vehicle, seat); }
 void TASK_LEAVE_VEHICLE(Ped ped, Vehicle vehicle, int flags) { Invoke<void>(0xD3DBCE61A490BE02, ped, vehicle, flags); }
 void TASK_LEAVE_ANY_VEHICLE(Ped ped, int delayMilliseconds, int flags) { Invoke<void>(0x504D54DF3F6F2247, ped, delayMilliseconds, flags); }

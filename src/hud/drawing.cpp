@@ -30,6 +30,8 @@ void DrawCenteredText(float y, float scale, int alpha, std::string text) {
     SET_TEXT_CENTRE(true);
     SET_TEXT_DROPSHADOW(1, 0, 0, 0, 0);
     SET_TEXT_EDGE(1, 0, 0, 0, 205);
+    // The game draws no edge at all: its outline is the one dark edge that shows.
+    SET_TEXT_OUTLINE();
     _SET_TEXT_ENTRY("STRING");
     _ADD_TEXT_COMPONENT_STRING(text.c_str());
     _DRAW_TEXT(0.5f, y);

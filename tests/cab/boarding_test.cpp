@@ -162,6 +162,63 @@ TEST_F(Boarding, ReleasingCancelsAndTheNextPressStartsTheCountdownAgain) {
     EXPECT_EQ(Player().vehicle, lead);
 }
 
+// While the key is held the player may walk or run anywhere, as fast as any walk goes and
+// at any frame time; but once the game moves them in one frame farther than feet carry (an
+// arrest, another script putting them elsewhere), the hold ends as on a release.
+struct HoldMoveCase {
+    const char* name;
+    float frameTime;       // of every frame; the first hold frames may differ
+    float firstFrameTime;  // of the frame of the press and the next two
+    double walkSpeed;      // m/s, away from the train from the press on; 0: stands
+    enum Jump { None, Arrest, Teleport } jump;
+    bool boards;
+};
+
+class HoldWhileMoving : public Boarding, public testing::WithParamInterface<HoldMoveCase> {};
+
+TEST_P(HoldWhileMoving, BoardsUnlessTheGameMovedThePlayer) {
+    const HoldMoveCase& c = GetParam();
+    WriteFile(ConfigFileName, "Trains.EnterDelay = 3\nTrain.Seat = 1\n");
+    const sim::Handle lead = AddFreightTrain();
+    PlacePlayer(500.0, 5.0);
+    sim::World& world = frames.world();
+    if (c.walkSpeed > 0.0) world.WalkPedTo(world.PlayerPed(), {500.0, 90000.0, 1.0}, c.walkSpeed);
+    const sim::Vec3 start = Player().position;
+    for (int frame = 0; frames.state.phase != CabPhase::InCab && world.GameTime() < 4.0; ++frame) {
+        // Halfway through the hold.
+        if (c.jump != HoldMoveCase::None && world.GameTime() >= 1.5 && frames.state.phase == CabPhase::Boarding) {
+            if (c.jump == HoldMoveCase::Arrest) world.ArrestPlayer(sim::DefaultArrestPoint, 0.0);
+            if (c.jump == HoldMoveCase::Teleport) PlacePlayer(Player().position.x + 30.0, Player().position.y);
+        }
+        frames.Frame({Enter}, frame < 3 ? c.firstFrameTime : c.frameTime);
+    }
+    frames.Frame({Enter}, c.frameTime);
+    EXPECT_EQ(Player().vehicle == lead, c.boards) << "the player stands " << sim::Length2D(Player().position - start)
+                                                  << " m from where the key went down";
+    EXPECT_EQ(frames.state.phase, c.boards ? CabPhase::InCab : CabPhase::OnFoot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, HoldWhileMoving,
+    testing::Values(HoldMoveCase{"StandingStill", 1.0f / 60.0f, 1.0f / 60.0f, 0.0, HoldMoveCase::None, true},
+                    HoldMoveCase{"WalkingAway", 1.0f / 60.0f, 1.0f / 60.0f, 1.4, HoldMoveCase::None, true},
+                    HoldMoveCase{"RunningAwayAt240", 1.0f / 240.0f, 1.0f / 240.0f, 5.0, HoldMoveCase::None, true},
+                    HoldMoveCase{"TheFastestWalkAt30", 1.0f / 30.0f, 1.0f / 30.0f, 50.0, HoldMoveCase::None, true},
+                    HoldMoveCase{"TheFastestWalkInOneSecondFrames", 1.0f, 1.0f, 50.0, HoldMoveCase::None, true},
+                    HoldMoveCase{"TheFastestWalkInTheShortestFrames", 0.0001f, 0.0001f, 50.0, HoldMoveCase::None,
+                                 true},
+                    HoldMoveCase{"TheFastestWalkFromASpikeIntoShortFrames", 0.001f, 1.0f, 50.0, HoldMoveCase::None,
+                                 true},
+                    HoldMoveCase{"ArrestedAt60", 1.0f / 60.0f, 1.0f / 60.0f, 0.0, HoldMoveCase::Arrest, false},
+                    HoldMoveCase{"ArrestedWhileRunningAt144", 1.0f / 144.0f, 1.0f / 144.0f, 5.0,
+                                 HoldMoveCase::Arrest, false},
+                    HoldMoveCase{"ArrestedInOneSecondFrames", 1.0f, 1.0f, 0.0, HoldMoveCase::Arrest, false},
+                    HoldMoveCase{"PutThirtyMetresAwayAt60", 1.0f / 60.0f, 1.0f / 60.0f, 0.0, HoldMoveCase::Teleport,
+                                 false},
+                    HoldMoveCase{"PutThirtyMetresAwayInTheShortestFrames", 0.0001f, 0.0001f, 1.4,
+                                 HoldMoveCase::Teleport, false}),
+    CaseName{});
+
 TEST_F(Boarding, AnEnterDelayOfZeroEntersOnTheFirstHeldFrameWithoutABar) {
     WriteFile(ConfigFileName, "Trains.EnterDelay = 0\nTrain.Seat = 1\n");
     const sim::Handle lead = AddFreightTrain();
@@ -302,9 +359,13 @@ TEST_F(Boarding, APlayerStillGettingOutOfAVehicleIsToldToLeaveIt) {
     frames.Frame({Enter});
     EXPECT_EQ(frames.state.phase, CabPhase::Boarding);
     const auto& log = sim::hook::CallLog();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const sim::hook::LoggedCall& call) {
+    const auto leave = std::find_if(log.begin(), log.end(), [](const sim::hook::LoggedCall& call) {
         return call.hash == sim::native::TASK_LEAVE_ANY_VEHICLE;
-    }));
+    });
+    ASSERT_NE(leave, log.end());
+    EXPECT_EQ(leave->IntArgument(0), frames.world().PlayerPed());
+    EXPECT_EQ(leave->IntArgument(1), 0) << "leave at once: the second argument is a delay in milliseconds";
+    EXPECT_EQ(leave->IntArgument(2), -1);
     frames.Frames(45, {Enter});
     EXPECT_EQ(Player().vehicle, lead);
 }

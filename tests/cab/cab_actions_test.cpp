@@ -242,6 +242,26 @@ TEST_F(CabActions, CommandsCycleFromFollowPlayerThroughKeepSpeedAndStopTrain) {
     }
 }
 
+// The player who has left the engineer's seat finds it empty: no stranger to command in it,
+// and [A] takes them back.
+TEST_F(CabActions, TheEngineersSeatLeftByThePlayerStaysEmpty) {
+    Board({Freight, "Train.Seat = 0\n"});
+    Tap(SeatRightControl);
+    frames.Frames(60);
+    ASSERT_EQ(Player().seat, sim::PassengerSeat);
+    for (int i = 0; i < 3; ++i) {
+        Tap(HornControl);
+        EXPECT_FALSE(EngineerMessage().has_value());
+    }
+    EXPECT_EQ(frames.state.engineerMode, EngineerMode::FollowPlayer);
+    EXPECT_EQ(frames.world().PedInSeat(lead, sim::DriverSeat), 0);
+    frames.Frames(3 * 60);  // past the seat change's cooldown
+    Tap(SeatLeftControl);
+    frames.Frames(60);
+    EXPECT_EQ(Player().seat, sim::DriverSeat);
+    EXPECT_TRUE(frames.world().Strangers().empty());
+}
+
 struct RefusedCommandCase {
     const char* name;
     Ride ride;

@@ -28,7 +28,7 @@ using kelvane_test::Throttle;
 constexpr int Leave = 75;
 constexpr float DrivingSpeed = 8.0f;
 
-enum class Loss { Death, Arrest, MovedOut, TrainVanishes };
+enum class Loss { Death, Arrest, MovedOut, PutInAnotherVehicle, TrainVanishes };
 
 struct LossCase {
     std::string name;
@@ -68,6 +68,10 @@ protected:
             case Loss::Death: world.KillPlayer({4.0, {5000.0, 5000.0, 1.0}, 0.0}); break;
             case Loss::Arrest: world.ArrestPlayer({3000.0, -400.0, 1.0}, 0.0); break;
             case Loss::MovedOut: world.PlacePed(world.PlayerPed(), {1030.0, 3.0, 1.0}, 0.0); break;
+            case Loss::PutInAnotherVehicle:
+                world.SetPedIntoVehicle(world.PlayerPed(), world.CreateVehicle(0x1234u, {1030.0, 8.0, 0.5}, 0.0),
+                                        sim::DriverSeat);
+                break;
             case Loss::TrainVanishes: world.VanishTrain(world.Trains()[0].name); break;
         }
     }
@@ -154,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"FreightDriverDies", Freight, sim::PassengerSeat, Loss::Death, true, false, false},
         LossCase{"FreightDriverIsArrested", Freight, sim::PassengerSeat, Loss::Arrest, true, false, false},
         LossCase{"FreightDriverIsMovedOut", Freight, sim::PassengerSeat, Loss::MovedOut, true, false, false},
+        LossCase{"FreightDriverIsPutInAnotherVehicle", Freight, sim::PassengerSeat, Loss::PutInAnotherVehicle, true,
+                 false, false},
         LossCase{"FreightVanishes", Freight, sim::PassengerSeat, Loss::TrainVanishes, false, false, true},
         LossCase{"FreightFromTheLeftSeatDies", Freight, sim::DriverSeat, Loss::Death, true, false, true},
         LossCase{"TramDriverDies", Tram, sim::DriverSeat, Loss::Death, false, true, true},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -12,9 +13,12 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "dynamics/float_range.h"
 #include "dynamics/formulas.h"
+#include "dynamics/speed_steps.h"
 #include "dynamics/plane_geometry.h"
 #include "hook/hook.h"
+#include "host/natives.h"
 #include "support/case_name.h"
 #include "world/native_hashes.h"
 
@@ -375,7 +379,7 @@ TEST_F(WithFrameTime, StoppingDistanceOfAShortRunByHand) {
     // last speed counts too.
     frameTime = 1.0f;
     EXPECT_FLOAT_EQ(StoppingDistance(2, 2), 1651.0f / 1800.0f);
-    EXPECT_EQ(FrameTimeQueries(), 4) << "two queries per simulated frame";
+    EXPECT_EQ(FrameTimeQueries(), 1) << "one query for every simulated frame";
     EXPECT_FLOAT_EQ(StoppingDistance(-2, 2), 1651.0f / 1800.0f);
 }
 
@@ -399,14 +403,14 @@ TEST_F(WithFrameTime, StoppingDistanceAgreesWithTheClosedForm) {
         ASSERT_LT(frames, 2000.0);
 
         EXPECT_NEAR(StoppingDistance(run.speed, run.braking), expected, 1e-4 * expected) << run.speed;
-        EXPECT_EQ(FrameTimeQueries(), 2 * static_cast<long>(frames)) << run.speed;
+        EXPECT_EQ(FrameTimeQueries(), 1) << run.speed;
     }
 }
 
 TEST_F(WithFrameTime, TwoThousandFramesWithoutStoppingGiveTheNoStopDistance) {
     frameTime = 0.02f;
     EXPECT_EQ(StoppingDistance(20, 0), 100000.0f) << "after 2000 frames at 800 m";
-    EXPECT_EQ(FrameTimeQueries(), 4000);
+    EXPECT_EQ(FrameTimeQueries(), 1);
 }
 
 TEST_F(WithFrameTime, StoppingOnTheLastAllowedFrameStillCountsAsNoStop) {
@@ -419,14 +423,54 @@ TEST_F(WithFrameTime, StoppingOnTheLastAllowedFrameStillCountsAsNoStop) {
     // One frame less: stopped on frame 1999 after 1/8 x 1/64 x (0 + 1 + ... + 1998) m.
     sim::hook::ClearCallLog();
     EXPECT_EQ(StoppingDistance(31.25f - 1.0f / 64.0f, 0.25f), 1997001.0f / 512.0f);
-    EXPECT_EQ(FrameTimeQueries(), 2 * 1999);
+    EXPECT_EQ(FrameTimeQueries(), 1);
 }
 
 TEST_F(WithFrameTime, ADistancePastTheNoStopDistanceIsReturnedAsItIs) {
     frameTime = 1.0f;
     // One frame: 1e6 - (1e6 / 120 + 0.5) m/s, then the loop leaves on the distance.
     EXPECT_NEAR(StoppingDistance(1e6f, 1), 1e6 - 1e6 / 120.0 - 0.5, 0.1);
-    EXPECT_EQ(FrameTimeQueries(), 2);
+    EXPECT_EQ(FrameTimeQueries(), 1);
+}
+
+// The stopping distance as it was first written: the frame time asked for at each of its
+// two uses in every simulated frame.
+float StoppingDistanceAskingAtEveryUse(float speed, float braking) {
+    float v = std::fabs(speed);
+    if (!(v > 0.0f)) return 0.0f;
+    int framesLeft = 2000;
+    float distance = 0.0f;
+    do {
+        if (framesLeft <= 0) return 100000.0f;
+        if (distance >= 100000.0f) break;
+        v = SaturateToFloatRange(v - BrakingLoss(v, settings.EngineerTopSpeed, braking, GET_FRAME_TIME()));
+        --framesLeft;
+        distance = SaturateToFloatRange(distance + SaturateToFloatRange(v * GET_FRAME_TIME()));
+    } while (v > 0.0f);
+    return framesLeft > 0 ? distance : 100000.0f;
+}
+
+// Asking once changes no distance in any bit, so the engineer's commands stay as they were.
+TEST_F(WithFrameTime, AskingTheFrameTimeOnceGivesEveryDistanceBitForBit) {
+    std::vector<float> speeds;
+    for (float speed = 0.001f; speed < 400.0f; speed *= 1.3f) {
+        speeds.push_back(speed);
+        speeds.push_back(-speed);
+    }
+    for (const float braking : {4.0f, 0.3f, 9.0f}) {
+        for (const float time : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f, 1.0f / 240.0f, 0.0001f, 0.5f, 1.0f, 0.0f,
+                                 -1.0f / 60.0f}) {
+            frameTime = time;
+            for (const float speed : speeds) {
+                sim::hook::ClearCallLog();
+                const float once = StoppingDistance(speed, braking);
+                ASSERT_EQ(FrameTimeQueries(), 1);
+                const float everyUse = StoppingDistanceAskingAtEveryUse(speed, braking);
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(once), std::bit_cast<std::uint32_t>(everyUse))
+                    << "speed " << speed << ", braking " << braking << ", frame time " << time;
+            }
+        }
+    }
 }
 
 TEST_F(WithFrameTime, WithoutAnEngineerTopSpeedStoppingUsesTheFullBraking) {

@@ -11,6 +11,7 @@
 
 #include "hook/hook.h"
 #include "host/natives.h"
+#include "script_hook.h"
 #include "support/all_natives.h"
 
 namespace kelvane {
@@ -74,6 +75,38 @@ TEST_F(NativeWrappers, BoolsTravelAsOneOrZero) {
     EXPECT_EQ(call.arguments[5], 0u);
     EXPECT_EQ(call.arguments[6], 1u);
     EXPECT_EQ(call.arguments[7], 0u);
+}
+
+// Seven of the game's handlers read one slot more than callers see, pushed or not: each
+// wrapper pushes there the value the game's own scripts pass, over whatever an earlier call
+// left in the slot.
+TEST_F(NativeWrappers, EachExtraSlotHoldsTheValueTheGamesScriptsPass) {
+    struct ExtraSlot {
+        const char* name;
+        std::function<void()> call;
+        int slot;
+        std::uint64_t value;
+    };
+    const ExtraSlot extraSlots[] = {
+        {"_DRAW_TEXT", [] { _DRAW_TEXT(0.5f, 0.5f); }, 2, 0},
+        {"DRAW_RECT", [] { DRAW_RECT(0.5f, 0.5f, 0.1f, 0.005f, 255, 255, 255, 63); }, 8, 0},
+        {"GET_PED_IN_VEHICLE_SEAT", [] { GET_PED_IN_VEHICLE_SEAT(5, -1); }, 2, 0},
+        {"TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT", [] { TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT(1, 5); }, 2, 0},
+        {"IS_ENTITY_DEAD", [] { IS_ENTITY_DEAD(5); }, 1, 0},
+        {"CREATE_VEHICLE", [] { CREATE_VEHICLE(0x3D6AAA9Bu, 1.0f, 2.0f, 3.0f, 0.0f, false, true); }, 7, 0},
+        {"ADD_EXPLOSION", [] { ADD_EXPLOSION(1.0f, 2.0f, 3.0f, 37, 0.5f, true, false, 0.5f); }, 8, 0},
+    };
+    for (const ExtraSlot& extra : extraSlots) {
+        // Every slot full of ones, as a call before could leave it.
+        nativeInit(0x9999);
+        for (int i = 0; i < sim::hook::MaxArguments; ++i) nativePush64(~std::uint64_t{0});
+        nativeCall();
+        sim::hook::ClearCallLog();
+        extra.call();
+        const auto& call = OnlyCall();
+        EXPECT_EQ(call.argumentCount, extra.slot + 1) << extra.name;
+        EXPECT_EQ(call.arguments[extra.slot], extra.value) << extra.name << ", slot " << extra.slot;
+    }
 }
 
 TEST_F(NativeWrappers, TextsTravelAsTheirWholeAddress) {

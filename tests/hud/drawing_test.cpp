@@ -92,6 +92,7 @@ TEST_P(DrawText, SetsTheWholeStyleThenDrawsTheTextCentred) {
         {native::SET_TEXT_CENTRE, {IntSlot(1)}},
         {native::SET_TEXT_DROPSHADOW, {IntSlot(1), IntSlot(0), IntSlot(0), IntSlot(0), IntSlot(0)}},
         {native::SET_TEXT_EDGE, {IntSlot(1), IntSlot(0), IntSlot(0), IntSlot(0), IntSlot(205)}},
+        {native::SET_TEXT_OUTLINE, {}},
         {native::SET_TEXT_ENTRY, {}},
         {native::ADD_TEXT_COMPONENT_STRING, {}},
         {native::DRAW_TEXT, {FloatSlot(0.5f), FloatSlot(c.y), IntSlot(0)}},

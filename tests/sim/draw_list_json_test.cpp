@@ -25,21 +25,20 @@ DrawnText StyledText() {
     style.wrapStart = 0.25f;
     style.wrapEnd = 0.75f;
     style.centre = true;
-    for (int i = 0; i < 5; ++i) {
-        style.dropShadow[i] = i;
-        style.edge[i] = 10 - i;
-    }
+    for (int i = 0; i < 5; ++i) style.dropShadow[i] = i;
+    style.outline = true;
     style.entry = "STRING";
     style.text = text.text;
     return text;
 }
 
 TEST(DrawListJson, TheFrameFormKeepsItsKeysAndOrder) {
-    // The play page reads these keys; a change here breaks the page.
+    // The play page reads these keys; a change here breaks the page. The outline travels
+    // as the edge the game draws with it.
     const FloatJson text = StyledText();
     EXPECT_EQ(text.dump(),
               R"({"text":"Hold F","x":0.5,"y":0.91,"font":4,"scale":[0.3,0.45],"colour":[255,255,255,17],)"
-              R"("centre":true,"wrap":[0.25,0.75],"shadow":[0,1,2,3,4],"edge":[10,9,8,7,6]})");
+              R"("centre":true,"wrap":[0.25,0.75],"shadow":[0,1,2,3,4],"edge":[1,0,0,0,255]})");
     const FloatJson rect = DrawnRect{0.5f, 0.99f, 0.1f, 0.005f, {255, 127, 126, 63}};
     EXPECT_EQ(rect.dump(), R"({"x":0.5,"y":0.99,"w":0.1,"h":0.005,"colour":[255,127,126,63]})");
 }
@@ -66,10 +65,8 @@ TEST(DrawListJson, ARideRecordReadsBackWhatWasDrawn) {
         EXPECT_EQ(got.style.centre, sent.style.centre);
         EXPECT_EQ(got.style.text, sent.text);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(got.style.colour[k], sent.style.colour[k]) << "colour " << k;
-        for (int k = 0; k < 5; ++k) {
-            EXPECT_EQ(got.style.dropShadow[k], sent.style.dropShadow[k]) << "shadow " << k;
-            EXPECT_EQ(got.style.edge[k], sent.style.edge[k]) << "edge " << k;
-        }
+        EXPECT_EQ(got.style.outline, sent.style.outline);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(got.style.dropShadow[k], sent.style.dropShadow[k]) << "shadow " << k;
     }
     ASSERT_EQ(backRects.size(), 1u);
     EXPECT_EQ(backRects[0].x, rects[0].x);

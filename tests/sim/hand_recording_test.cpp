@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <string>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "hook/hook.h"
@@ -138,21 +139,31 @@ TEST(HandRecording, KeepsTheWorldItWasPlayedIn) {
     Scenario source = ParseScenario(World, "test");
     source.ini = "[Freight]\nSpeedForward = \"12\"\\path\n";
     source.trains[0].train.cars[1].reversed = true;
+    source.trains[0].train.mission = true;
     HandRecording recording;
     recording.BeforeFrame(0.0, 0.1f, {}, {});
-    const Scenario copy = ParseScenario(recording.Write(source, 0.1), "recording");
+    const std::string text = recording.Write(source, 0.1);
+    const Scenario copy = ParseScenario(text, "recording");
     ASSERT_EQ(copy.tracks.size(), 1u);
     EXPECT_EQ(copy.tracks[0].points.size(), source.tracks[0].points.size());
     ASSERT_EQ(copy.trains.size(), 1u);
     EXPECT_EQ(copy.trains[0].train.cars[0].model, FreightLocomotiveModel);
     EXPECT_EQ(copy.trains[0].train.cars[1].model, source.trains[0].train.cars[1].model);
     EXPECT_TRUE(copy.trains[0].train.cars[1].reversed);
+    EXPECT_TRUE(copy.trains[0].train.mission);
     EXPECT_EQ(copy.trains[0].train.distance, 100.0);
     EXPECT_EQ(copy.playerPosition.x, 90.0);
     EXPECT_EQ(copy.ini, source.ini);
     EXPECT_EQ(copy.frameTime, 0.1f);
     EXPECT_GT(copy.duration, 0.0);
     EXPECT_LE(copy.duration, 0.1);
+    // Among the expectations offered: no more strangers than the ride saw, none here.
+    std::string uncommented;
+    std::istringstream lines(text.substr(text.find("# [[expect]]\n# name = \"no more strangers")));
+    for (std::string line; std::getline(lines, line) && line.starts_with("# ");) uncommented += line.substr(2) + '\n';
+    const Scenario offered = ParseScenario(uncommented, "offered");
+    ASSERT_EQ(offered.expectations.size(), 1u) << uncommented;
+    EXPECT_EQ(offered.expectations[0].strangersMax, 0);
 }
 
 // Texts that the recorded file carries: names, the INI and comments that name trains. Each

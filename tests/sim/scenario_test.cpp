@@ -529,6 +529,57 @@ TEST(ScreenBars, AreReadFromTheirTwoRectanglesAndJudgedByLineColourAndFill) {
     EXPECT_FALSE(Mismatch(expectation, world));
 }
 
+TEST(Strangers, AreCountedByTheTraceAndTheExpectationAndNamedInTheTimeline) {
+    Scenario scenario = ParseScenario(Text("", R"(
+[[trains]]
+name = "special"
+position = 500.0
+cars = ["tram"]
+mission = true
+[[expect]]
+at = 0.0
+strangers_max = 0
+[[expect]]
+at = 1.0
+strangers_max = 0
+[[expect]]
+at = 2.0
+strangers_max = 1
+)"), "test");
+    ASSERT_EQ(scenario.trains.size(), 2u);
+    EXPECT_FALSE(scenario.trains[0].train.mission) << "a train is ambient unless it says otherwise";
+    EXPECT_TRUE(scenario.trains[1].train.mission);
+    ASSERT_EQ(scenario.expectations[0].strangersMax, 0);
+
+    // Someone asks who sits in the empty seats once the first second has passed.
+    Simulation simulation;
+    ScenarioRunner runner(scenario, simulation);
+    std::ostringstream trace, timeline;
+    RunOutputs outputs;
+    outputs.trace = &trace;
+    outputs.timeline = &timeline;
+    World& world = simulation.world();
+    outputs.progress = [&world](double played, double) {
+        if (played < 1.0 || !world.Strangers().empty()) return;
+        for (const Train& train : world.Trains()) world.AskWhoSitsIn(train.cars[0], PassengerSeat);
+    };
+    const ScenarioReport report = runner.Run(outputs);
+    hook::Reset();
+    ASSERT_EQ(world.Strangers().size(), 1u) << "only the ambient train's empty seat gets a stranger";
+    EXPECT_TRUE(report.results[0].met) << report.results[0].detail;
+    EXPECT_FALSE(report.results[1].met);
+    EXPECT_EQ(report.results[1].detail, "1 strangers so far, more than 0 at 1.00 s");
+    EXPECT_TRUE(report.results[2].met) << report.results[2].detail;
+    EXPECT_NE(timeline.str().find("A STRANGER, stranger 1, appears in goods car 0, right seat"), std::string::npos)
+        << timeline.str();
+    std::istringstream lines(trace.str());
+    std::vector<int> strangers;
+    for (std::string line; std::getline(lines, line);) strangers.push_back(nlohmann::json::parse(line)["strangers"]);
+    ASSERT_EQ(strangers.size(), 40u);
+    EXPECT_EQ(strangers.front(), 0);
+    EXPECT_EQ(strangers.back(), 1);
+}
+
 TEST(ScenarioRun, EventsChangeTheWorldAtTheirTime) {
     const Played played = Play(R"(
 [[events]]

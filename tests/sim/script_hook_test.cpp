@@ -149,6 +149,44 @@ TEST_F(StandInHook, ACallThatPushesOtherThanTheGameReadsIsAFault) {
               "the game reads 9 arguments of DRAW_RECT (0x3A618A217E5154F0); 8 were pushed");
 }
 
+// Too few, too many, and any argument at all for a native that reads none.
+struct PushCase {
+    const char* name;
+    std::uint64_t hash;
+    int pushes;
+    int reads;  // -1: a call the game reads as pushed
+};
+
+class ArgumentCounts : public StandInHook, public testing::WithParamInterface<PushCase> {};
+
+TEST_P(ArgumentCounts, AreHeldToWhatTheGameReads) {
+    const PushCase& c = GetParam();
+    nativeInit(c.hash);
+    for (int i = 0; i < c.pushes; ++i) nativePush64(0);
+    nativeCall();
+    const auto& faults = hook::ArgumentCountFaults();
+    if (c.reads < 0) {
+        EXPECT_TRUE(faults.empty());
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults.begin()->second.hash, c.hash);
+    EXPECT_EQ(faults.begin()->second.reads, c.reads);
+    EXPECT_EQ(faults.begin()->second.pushed, c.pushes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pushes, ArgumentCounts,
+    testing::Values(PushCase{"DrawRectAsRead", native::DRAW_RECT, 9, -1},
+                    PushCase{"DrawRectOneShort", native::DRAW_RECT, 8, 9},
+                    PushCase{"DrawRectOneTooMany", native::DRAW_RECT, 10, 9},
+                    PushCase{"FrameTimeAsRead", native::GET_FRAME_TIME, 0, -1},
+                    PushCase{"FrameTimeWithAnArgument", native::GET_FRAME_TIME, 1, 0},
+                    PushCase{"PlayerWithAnArgument", native::PLAYER_PED_ID, 1, 0},
+                    PushCase{"DeleteAllTrainsWithTwoArguments", native::DELETE_ALL_TRAINS, 2, 0},
+                    PushCase{"OutlineWithAnArgument", native::SET_TEXT_OUTLINE, 1, 0}),
+    [](const testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
+
 TEST_F(StandInHook, AReservedLogTakesTheCallsOfABusyFrameWithoutMoving) {
     nativeInit(native::GET_FRAME_TIME);
     nativeCall();

@@ -72,9 +72,12 @@ protected:
         return rates;
     }
 
+    // Mission trains unless asked otherwise: these tests ask the world through the natives
+    // who sits in seats that may be empty, which on an ambient train puts a stranger there.
     int AddTrainOn(int track, double distance, std::vector<ModelHash> models, double speed, double cruise,
-                   bool againstTrack = false) {
+                   bool againstTrack = false, bool mission = true) {
         TrainSpec definition;
+        definition.mission = mission;
         definition.name = "train " + std::to_string(world().Trains().size());
         definition.track = track;
         definition.distance = distance;
@@ -396,6 +399,105 @@ TEST_F(WorldTest, ASeatShuffleMovesToTheFreeSeatOnly) {
     EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(lead, 0), 0);
 }
 
+// IS_VEHICLE_SEAT_FREE: free is a seat of a vehicle with nobody in it; asked with its
+// last argument TRUE, a seat that a shuffle is taking its ped to is no longer free.
+TEST_F(WorldTest, ASeatIsFreeWhenNobodySitsThereOrIsOnTheWayToIt) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    struct Case {
+        const char* what;
+        Handle vehicle;
+        int seat;
+        bool free;
+        bool freeCountingTasks;
+    };
+    const auto check = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(kelvane::IS_VEHICLE_SEAT_FREE(c.vehicle, c.seat, false), c.free) << c.what;
+            EXPECT_EQ(kelvane::IS_VEHICLE_SEAT_FREE(c.vehicle, c.seat, true), c.freeCountingTasks) << c.what;
+        }
+    };
+    check({{"the engineer's seat", lead, -1, false, false},
+           {"the empty right seat", lead, 0, true, true},
+           {"a seat the car does not have", lead, 1, false, false},
+           {"any seat of no vehicle", 777, 0, false, false}});
+
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    const Handle engineer = world().PedInSeat(lead, -1);
+    kelvane::SET_ENTITY_COORDS(engineer, 0.0f, 5.0f, 1.0f, false, false, false, false);
+    kelvane::TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT(player, lead);
+    check({{"the seat a shuffle heads for", lead, -1, true, false},
+           {"the seat the shuffling ped still sits in", lead, 0, false, false}});
+    simulation.RunFrames(60, FrameTime);
+    check({{"the seat the shuffle took the ped to", lead, -1, false, false},
+           {"the seat it left", lead, 0, true, true}});
+    EXPECT_TRUE(hook::ArgumentCountFaults().empty());
+}
+
+// Asked who sits in an empty seat of an ambient vehicle, the game puts a random ped there
+// and answers with them; a mission vehicle's empty seat stays empty, and asking whether a
+// seat is free creates no one.
+struct SeatQuestionCase {
+    const char* name;
+    bool ambientTrain;  // otherwise a mission train
+    bool createdVehicle;  // ask about a vehicle that CREATE_VEHICLE made instead
+    int seat;
+    bool stranger;
+};
+
+class AskingWhoSitsInASeat : public WorldTest, public testing::WithParamInterface<SeatQuestionCase> {};
+
+TEST_P(AskingWhoSitsInASeat, FillsAnEmptySeatOfAnAmbientVehicleWithAStranger) {
+    const SeatQuestionCase& c = GetParam();
+    const int track = world().AddTrack(Track("line", {{0, 0, 0}, {500, 0, 0}}, false));
+    const int train = AddTrainOn(track, 100.0, {FreightLocomotiveModel}, 0.0, 0.0, false, !c.ambientTrain);
+    const Handle vehicle = c.createdVehicle ? kelvane::CREATE_VEHICLE(FreightLocomotiveModel, 5.0f, 5.0f, 0.5f, 0.0f,
+                                                                      false, true)
+                                            : world().Trains()[train].cars[0];
+    const Handle before = world().PedInSeat(vehicle, c.seat);
+    for (const kelvane::BOOL countTasks : {0, 1}) kelvane::IS_VEHICLE_SEAT_FREE(vehicle, c.seat, countTasks);
+    EXPECT_TRUE(world().Strangers().empty()) << "asking whether a seat is free creates nobody";
+    EXPECT_EQ(world().PedInSeat(vehicle, c.seat), before);
+
+    const Handle answer = kelvane::GET_PED_IN_VEHICLE_SEAT(vehicle, c.seat);
+    if (!c.stranger) {
+        EXPECT_EQ(answer, before);
+        EXPECT_TRUE(world().Strangers().empty());
+        return;
+    }
+    ASSERT_EQ(world().Strangers().size(), 1u);
+    const Stranger& stranger = world().Strangers()[0];
+    EXPECT_NE(answer, 0);
+    EXPECT_EQ(stranger.ped, answer);
+    EXPECT_EQ(stranger.vehicle, vehicle);
+    EXPECT_EQ(stranger.seat, c.seat);
+    EXPECT_EQ(world().FindPed(answer)->name, "stranger 1");
+    EXPECT_FALSE(kelvane::IS_VEHICLE_SEAT_FREE(vehicle, c.seat, false));
+    simulation.RunFrames(600, FrameTime);
+    EXPECT_EQ(kelvane::GET_PED_IN_VEHICLE_SEAT(vehicle, c.seat), answer) << "the stranger stays";
+    EXPECT_EQ(world().Strangers().size(), 1u) << "an occupied seat creates nobody";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, AskingWhoSitsInASeat,
+    testing::Values(SeatQuestionCase{"AmbientEmptyRightSeat", true, false, 0, true},
+                    SeatQuestionCase{"AmbientEngineersSeat", true, false, -1, false},
+                    SeatQuestionCase{"AmbientSeatTheCarLacks", true, false, 3, false},
+                    SeatQuestionCase{"MissionEmptyRightSeat", false, false, 0, false},
+                    SeatQuestionCase{"CreatedVehiclesEmptyDriverSeat", true, true, -1, false}),
+    [](const testing::TestParamInfo<SeatQuestionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WorldTest, AStrangerStaysWhenTheGameDeletesItsTrain) {
+    const int track = world().AddTrack(Track("line", {{0, 0, 0}, {500, 0, 0}}, false));
+    const Handle lead = world().Trains()[AddTrainOn(track, 100.0, {TramModel}, 0.0, 0.0, false, false)].cars[0];
+    const Handle stranger = kelvane::GET_PED_IN_VEHICLE_SEAT(lead, 0);
+    ASSERT_NE(stranger, 0);
+    kelvane::DELETE_ALL_TRAINS();
+    EXPECT_TRUE(kelvane::DOES_ENTITY_EXIST(stranger)) << "left standing beside where the car was";
+    EXPECT_FALSE(kelvane::IS_PED_IN_ANY_VEHICLE(stranger, true));
+    EXPECT_EQ(world().Strangers().size(), 1u);
+}
+
 TEST_F(WorldTest, NearbyVehiclesComeNearestFirstUpToTheCapacity) {
     const Handle player = kelvane::PLAYER_PED_ID();
     world().PlacePed(player, {0.0, 0.0, 1.0}, 0.0);
@@ -639,6 +741,56 @@ TEST_F(WorldTest, AnArrestTakesThePlayerOutOfTheVehicleAndAway) {
     EXPECT_EQ(kelvane::GET_ENTITY_COORDS(player, true).y, -980.0f);
 }
 
+TEST_F(WorldTest, ARespawnedPlayerWalksAgain) {
+    const Handle player = kelvane::PLAYER_PED_ID();
+    world().KillPlayer({1.0, {900.0, 900.0, 1.0}, 0.0});
+    simulation.RunFrames(90, FrameTime);
+    ASSERT_FALSE(kelvane::IS_ENTITY_DEAD(player));
+    world().WalkPedInDirection(player, {1.0, 0.0, 0.0}, Gait::Run);
+    simulation.RunFrames(60, FrameTime);
+    EXPECT_NEAR(kelvane::GET_ENTITY_COORDS(player, true).x, 900.0 + PedRunningSpeed, 1e-3)
+        << "a second's run from the respawn point, not held there";
+}
+
+TEST_F(WorldTest, APlayerWhoDiesGettingOutStaysInTheSeat) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    kelvane::TASK_LEAVE_VEHICLE(player, lead, -1);
+    simulation.RunFrames(10, FrameTime);
+    world().KillPlayer({5.0, {900.0, 900.0, 1.0}, 0.0});
+    simulation.RunFrames(120, FrameTime);
+    EXPECT_EQ(world().PedInSeat(lead, PassengerSeat), player) << "the dead finish no task";
+    EXPECT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), lead);
+}
+
+TEST_F(WorldTest, APlayerRespawnedJustAfterSteppingOutUsesNoVehicle) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    kelvane::TASK_LEAVE_VEHICLE(player, lead, -1);
+    while (world().FindPed(player)->vehicle != 0) simulation.RunFrame(FrameTime);
+    ASSERT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), lead) << "stepping away from it";
+    world().KillPlayer({0.1, {900.0, 900.0, 1.0}, 0.0});
+    simulation.RunFrames(12, FrameTime);  // respawned 0.2 s after stepping out
+    ASSERT_FALSE(kelvane::IS_ENTITY_DEAD(player));
+    EXPECT_EQ(kelvane::GET_VEHICLE_PED_IS_USING(player), 0);
+}
+
+TEST_F(WorldTest, ADeadPlayerIsNotArrested) {
+    const Handle lead = AddLocomotiveOnALine();
+    const Handle player = kelvane::PLAYER_PED_ID();
+    kelvane::SET_PED_INTO_VEHICLE(player, lead, 0);
+    const Vec3 seated = world().FindPed(player)->position;
+    world().KillPlayer({5.0, {900.0, 900.0, 1.0}, 0.0});
+    world().ArrestPlayer(DefaultArrestPoint, 0.0);
+    EXPECT_TRUE(kelvane::IS_ENTITY_DEAD(player));
+    EXPECT_EQ(world().PedInSeat(lead, PassengerSeat), player);
+    EXPECT_EQ(world().FindPed(player)->position, seated);
+    simulation.RunFrames(360, FrameTime);
+    EXPECT_EQ(kelvane::GET_ENTITY_COORDS(player, true).x, 900.0f) << "the game respawns the body as usual";
+}
+
 TEST_F(WorldTest, LeavingAnyVehicleStartsAfterTheDelayInMilliseconds) {
     const Handle lead = AddLocomotiveOnALine();
     const Handle player = kelvane::PLAYER_PED_ID();
@@ -669,6 +821,53 @@ TEST_F(WorldTest, AnExplosionIsHarmlessOnlyWhenItsNinthSlotSaysSo) {
     ASSERT_EQ(world().Frame().explosions.size(), 2u);
     EXPECT_FALSE(world().Frame().explosions[1].noDamage) << "the slot still held TRUE from the call before";
 }
+
+// Text as the game draws it: the edge draws nothing, an outline comes only from
+// SET_TEXT_OUTLINE, a shadow from SET_TEXT_DROP_SHADOW or from a drop shadow that is not
+// transparent; and the style is forgotten once a text is drawn.
+struct TextLookCase {
+    const char* name;
+    std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> styleCalls;
+    bool outline;
+    bool shadow;
+};
+
+class TextLook : public WorldTest, public testing::WithParamInterface<TextLookCase> {};
+
+TEST_P(TextLook, IsWhatTheGameDrawsAroundTheLetters) {
+    const auto call = [](std::uint64_t hash, const std::vector<std::uint64_t>& arguments) {
+        nativeInit(hash);
+        for (std::uint64_t argument : arguments) nativePush64(argument);
+        nativeCall();
+    };
+    for (const auto& [hash, arguments] : GetParam().styleCalls) call(hash, arguments);
+    kelvane::_DRAW_TEXT(0.5f, 0.5f);
+    kelvane::_DRAW_TEXT(0.5f, 0.6f);
+    const std::vector<DrawnText>& texts = world().Frame().texts;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].style.outline, GetParam().outline);
+    EXPECT_EQ(texts[0].style.dropShadow[4] > 0, GetParam().shadow);
+    EXPECT_FALSE(texts[1].style.outline) << "the style is forgotten after a draw";
+    EXPECT_EQ(texts[1].style.dropShadow[4], 0);
+    EXPECT_TRUE(hook::UnknownNatives().empty());
+    for (const auto& [hash, fault] : hook::ArgumentCountFaults()) ADD_FAILURE() << hook::Describe(fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, TextLook,
+    testing::Values(
+        TextLookCase{"Plain", {}, false, false},
+        TextLookCase{"EdgeDrawsNothing", {{native::SET_TEXT_EDGE, {1, 0, 0, 0, 205}}}, false, false},
+        TextLookCase{"Outline", {{native::SET_TEXT_OUTLINE, {}}}, true, false},
+        TextLookCase{"TransparentDropShadow", {{native::SET_TEXT_DROPSHADOW, {1, 0, 0, 0, 0}}}, false, false},
+        TextLookCase{"VisibleDropShadow", {{native::SET_TEXT_DROPSHADOW, {2, 0, 0, 0, 120}}}, false, true},
+        TextLookCase{"StandardDropShadow", {{native::SET_TEXT_DROP_SHADOW, {}}}, false, true},
+        TextLookCase{"EdgeAndTransparentShadowWithOutline",
+                     {{native::SET_TEXT_DROPSHADOW, {1, 0, 0, 0, 0}},
+                      {native::SET_TEXT_EDGE, {1, 0, 0, 0, 205}},
+                      {native::SET_TEXT_OUTLINE, {}}},
+                     true, false}),
+    [](const testing::TestParamInfo<TextLookCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorldTest, AFrameTimeOfZeroFreezesTheWorld) {
     AddLocomotiveOnALine({FreightLocomotiveModel}, 10.0);

@@ -25,7 +25,8 @@ inline kelvane::Vehicle vehicleHandle = 5;
 
 #define NATIVE(name, hash, count, ...) NativeCase{#name, hash, count, [] { (void)name(__VA_ARGS__); }}
 
-// The 58 natives as the game knows them, written down here apart from the wrappers.
+// Every native the plug-in calls, as the game knows them, written down here apart from the
+// wrappers.
 inline const NativeCase AllNatives[] = {
     NATIVE(SET_TEXT_FONT, 0x66E0276CC5F6B9DA, 1, 0),
     NATIVE(SET_TEXT_SCALE, 0x07C837F9A01C34C9, 2, 0.3f, 0.3f),
@@ -34,6 +35,7 @@ inline const NativeCase AllNatives[] = {
     NATIVE(SET_TEXT_CENTRE, 0xC02F4DBFB51D988B, 1, true),
     NATIVE(SET_TEXT_DROPSHADOW, 0x465C84BC39F1C351, 5, 1, 0, 0, 0, 0),
     NATIVE(SET_TEXT_EDGE, 0x441603240D202FA6, 5, 1, 0, 0, 0, 205),
+    NATIVE(SET_TEXT_OUTLINE, 0x2513DFB0FB8400FE, 0),
     NATIVE(_SET_TEXT_ENTRY, 0x25FBB336DF1804CB, 1, "STRING"),
     NATIVE(_ADD_TEXT_COMPONENT_STRING, 0x6C188BE134E074AA, 1, "text"),
     NATIVE(_DRAW_TEXT, 0xCD015E5BB0D96A57, 3, 0.5f, 0.5f),
@@ -50,6 +52,7 @@ inline const NativeCase AllNatives[] = {
     NATIVE(GET_VEHICLE_PED_IS_USING, 0x6094AD011A2EA87D, 1, 1),
     NATIVE(GET_PED_NEARBY_VEHICLES, 0xCFF869CBFA210D82, 2, 1, nearbyBuffer),
     NATIVE(GET_PED_IN_VEHICLE_SEAT, 0xBB40DD2270B65366, 3, 5, -1),
+    NATIVE(IS_VEHICLE_SEAT_FREE, 0x22AC59A870E6A669, 3, 5, -1, false),
     NATIVE(SET_PED_INTO_VEHICLE, 0xF75B0D629E1C063D, 3, 1, 5, 0),
     NATIVE(TASK_LEAVE_VEHICLE, 0xD3DBCE61A490BE02, 3, 1, 5, -1),
     NATIVE(TASK_LEAVE_ANY_VEHICLE, 0x504D54DF3F6F2247, 3, 1, 0, -1),

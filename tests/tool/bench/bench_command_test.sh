@@ -9,7 +9,9 @@ enter_work_folder
 
 "$tool" bench --min-time 0.001 --repetitions 1 --json bench.json >bench.out 2>bench.err
 check "a bench run exits 0" test $? -eq 0
-phases=("on foot" "boarding press \(reads Kelvane.ini\)" "boarding" "in the cab" "derailed" "autopilot, evaluation frame" "autopilot, plain frame"
+phases=("on foot" "boarding press \(reads Kelvane.ini\)" "boarding" "in the cab" "derailed"
+        "autopilot, evaluation at 30 fps" "autopilot, evaluation at 60 fps" "autopilot, evaluation at 144 fps"
+        "autopilot, evaluation at 240 fps" "autopilot, plain frame"
         "20 wrecks, plain frame" "20 wrecks, sampling pass")
 for phase in "${phases[@]}"; do
     check "the terminal shows the phase '$phase'" grep -Eq "^$phase +[0-9.]+ +[0-9]+ +[0-9.]+$" bench.out

@@ -137,20 +137,23 @@ TEST_F(RidePictures, TheSpeedTextShowsOnTheScreensWhoseDrawListHasIt) {
         const sim::HudMoment& moment = Record().moments[i];
         const bool shown = std::any_of(moment.texts.begin(), moment.texts.end(),
                                        [](const sim::DrawnText& text) { return sim::DescribeText(text) == "speed text"; });
-        // White text pixels in the band below the line's top, across the middle fifth.
+        // The text's ink in the band below the line's top, across the middle fifth: its white
+        // letters and the black outline the game draws round them.
         const HudTile& tile = layout.tiles[i];
-        int white = 0;
+        int ink = 0;
         for (double y = *speedLine * HudScreenHeight; y < (*speedLine + 0.03) * HudScreenHeight; y += 1.0) {
             for (double x = 0.4 * HudScreenWidth; x < 0.6 * HudScreenWidth; x += 1.0) {
                 const Pixel pixel = sheet.At(static_cast<int>(tile.left + x * tile.scale), static_cast<int>(tile.top + y * tile.scale));
-                white += pixel.red >= 230 && pixel.green >= 230 && pixel.blue >= 230 ? 1 : 0;
+                const bool white = pixel.red >= 230 && pixel.green >= 230 && pixel.blue >= 230;
+                const bool black = pixel.red <= 40 && pixel.green <= 40 && pixel.blue <= 40;
+                ink += white || black ? 1 : 0;
             }
         }
         if (shown) {
-            EXPECT_GT(white, 10) << "moment " << i << " at " << moment.time << " s: " << moment.caption;
+            EXPECT_GT(ink, 10) << "moment " << i << " at " << moment.time << " s: " << moment.caption;
             ++withSpeed;
         } else {
-            EXPECT_EQ(white, 0) << "moment " << i << " at " << moment.time << " s: " << moment.caption;
+            EXPECT_EQ(ink, 0) << "moment " << i << " at " << moment.time << " s: " << moment.caption;
             ++withoutSpeed;
         }
     }

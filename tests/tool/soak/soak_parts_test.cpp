@@ -179,6 +179,70 @@ TEST_F(Checks, CatchANaNHandedToANative) {
     EXPECT_NE(failure->find("0xAA0BC91BE0B796E3"), std::string::npos) << *failure;
 }
 
+TEST_F(Checks, CatchAStrangerPutIntoASeat) {
+    sim::World& world = simulation.world();
+    world.AddTrack(sim::Track("line", {{0, 0, 0}, {500, 0, 0}}, false));
+    sim::TrainSpec train;
+    train.cars = {{sim::FreightLocomotiveModel, false}};
+    const sim::Handle lead = world.Trains()[world.AddTrain(train)].cars[0];
+    world.AskWhoSitsIn(lead, sim::DriverSeat);
+    EXPECT_EQ(checks.AfterFrame(), std::nullopt) << "the engineer sits there";
+    world.AskWhoSitsIn(lead, sim::PassengerSeat);
+    const std::optional<std::string> failure = checks.AfterFrame();
+    ASSERT_NE(failure, std::nullopt);
+    EXPECT_NE(failure->find("a stranger in the cab"), std::string::npos) << *failure;
+}
+
+// The plug-in may seat the player in a train that was near when the enter key went down,
+// however far they walk while holding it; but not once the game has moved them away.
+struct SeatingCase {
+    const char* name;
+    double walkSpeed;  // m/s, away from the train while the key is held
+    bool arrested;     // in the last frame before the seating
+    bool allowed;
+};
+
+class SeatingAfterAHold : public Checks, public testing::WithParamInterface<SeatingCase> {};
+
+TEST_P(SeatingAfterAHold, IsATeleportOnlyWhenTheGameMovedThePlayerAway) {
+    sim::World& world = simulation.world();
+    world.AddTrack(sim::Track("line", {{0, 0, 0}, {500, 0, 0}}, false));
+    sim::TrainSpec train;
+    train.distance = 100.0;
+    train.cars = {{sim::FreightLocomotiveModel, false}};
+    const sim::Handle lead = world.Trains()[world.AddTrain(train)].cars[0];
+    world.PlacePed(world.PlayerPed(), {100.0, 10.0, 1.0}, 0.0);
+    world.WalkPedTo(world.PlayerPed(), {100.0, 5000.0, 1.0}, GetParam().walkSpeed);
+    const std::set<int> enter = {23};
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame == 119 && GetParam().arrested) world.ArrestPlayer(sim::DefaultArrestPoint, 0.0);
+        checks.BeforeFrame(enter);
+        simulation.RunFrame(1.0f / 60.0f, enter);
+        if (frame == 119) {
+            // The hold ends: the plug-in seats the player.
+            nativeInit(sim::native::SET_PED_INTO_VEHICLE);
+            for (const std::uint64_t argument : {static_cast<std::uint64_t>(world.PlayerPed()),
+                                                 static_cast<std::uint64_t>(lead), std::uint64_t{0}}) {
+                nativePush64(argument);
+            }
+            nativeCall();
+        }
+        const std::optional<std::string> failure = checks.AfterFrame();
+        if (frame < 119) {
+            ASSERT_EQ(failure, std::nullopt) << "frame " << frame;
+        } else {
+            EXPECT_EQ(!failure.has_value(), GetParam().allowed) << failure.value_or("no failure");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, SeatingAfterAHold,
+                         testing::Values(SeatingCase{"Standing", 0.0, false, true},
+                                         SeatingCase{"RunningFarAway", 20.0, false, true},
+                                         SeatingCase{"Arrested", 0.0, true, false},
+                                         SeatingCase{"ArrestedWhileRunning", 5.0, true, false}),
+                         [](const testing::TestParamInfo<SeatingCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Checks, CatchANativeTheGameDoesNotKnow) {
     nativeInit(0x1234);
     nativeCall();

@@ -1,9 +1,9 @@
 #include "bench/frame_player.h"
 
 #include <chrono>
+#include <string>
 
 #include "bench/minimal_world.h"
-#include "cab/frame_update.h"
 #include "config/settings.h"
 #include "hook/hook.h"
 #include "script_hook.h"
@@ -34,7 +34,7 @@ void TimedFrameScript() {
             if (slice.phase != nullptr) slice.state = slice.phase->state;
             sim::hook::ClearCallLog();
             const Clock::time_point start = Clock::now();
-            if (slice.phase != nullptr) kelvane::UpdateFrame(slice.state);
+            if (slice.phase != nullptr) slice.phase->step(slice.state);
             seconds += std::chrono::duration<double>(Clock::now() - start).count();
         }
         slice.seconds = seconds;
@@ -89,9 +89,12 @@ std::vector<PhaseFrame> PhaseFrames() {
     boarding.phase = kelvane::CabPhase::Boarding;
     boarding.train = BenchTrain;
     boarding.scannedModel = kelvane::FreightLocomotiveModel;
+    // Standing where the player stood in the frame before: the hold goes on.
+    boarding.holdPlayerPosition = {BenchPlayerAt.x, BenchPlayerAt.y, BenchPlayerAt.z};
+    boarding.holdFrameTime = 1.0f / 60.0f;
     kelvane::CabState derailed = InCab();
     derailed.derailed = true;
-    return {
+    std::vector<PhaseFrame> phases = {
         {"on foot", kelvane::CabState{}, {}},
         // The enter key goes down beside the locomotive: the configuration is read
         // again, the player is found too far away to board, and the frame ends.
@@ -99,14 +102,20 @@ std::vector<PhaseFrame> PhaseFrames() {
         {"boarding", boarding, {Enter}},
         {"in the cab", InCab(), {Throttle}},
         {"derailed", derailed, {}},
-        // The evaluation comes when the count passes 20.
-        {"autopilot, evaluation frame", LeftToTheEngineer(20), {}},
-        {"autopilot, plain frame", LeftToTheEngineer(0), {}},
-        {"20 wrecks, plain frame", AmongWrecks(0.0f), {}},
-        // More than 0.2 s since the last pass: this frame samples every wreck.
-        {"20 wrecks, sampling pass", AmongWrecks(0.25f), {}},
     };
+    for (const int rate : EvaluationFrameRates) {
+        phases.push_back({"autopilot, evaluation at " + std::to_string(rate) + " fps", EngineerEvaluating(), {}, {},
+                          true, 1.0f / static_cast<float>(rate)});
+    }
+    phases.push_back({"autopilot, plain frame", LeftToTheEngineer(0), {}});
+    phases.push_back({"20 wrecks, plain frame", AmongWrecks(0.0f), {}});
+    // More than 0.2 s since the last pass: this frame samples every wreck.
+    phases.push_back({"20 wrecks, sampling pass", AmongWrecks(0.25f), {}});
+    return phases;
 }
+
+// The evaluation comes when the count passes 20.
+kelvane::CabState EngineerEvaluating() { return LeftToTheEngineer(20); }
 
 void FramePlayer::Install() {
     if (installed_) return;
@@ -115,13 +124,12 @@ void FramePlayer::Install() {
     // The frames read the plug-in's own record, as in the game.
     kelvane::ApplyDefaults(kelvane::settings);
     scriptRegister(&module_, TimedFrameScript);
-    lastPhase_ = nullptr;
     installed_ = true;
 }
 
 FrameCost FramePlayer::Play(const PhaseFrame& phase, int frames) {
-    if (lastPhase_ != &phase) HoldControls(phase.heldControls, phase.justPressed);
-    lastPhase_ = &phase;
+    HoldControls(phase.heldControls, phase.justPressed);
+    SetBenchFrameTime(phase.frameTime);
     slice.phase = &phase;
     slice.frames = frames;
     sim::hook::RunScripts(0);

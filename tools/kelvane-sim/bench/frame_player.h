@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cab/cab_state.h"
+#include "cab/frame_update.h"
 
 namespace kelvane_sim {
 
@@ -18,12 +19,22 @@ struct PhaseFrame {
     // A frame of every game frame of a phase, which the per-frame target is for; false
     // for a frame that comes once per action (the press that reloads Kelvane.ini).
     bool everyFrame = true;
+    float frameTime = 1.0f / 60.0f;
+    // What runs in the frame: the plug-in's frame update, or one of its steps alone.
+    void (*step)(kelvane::CabState&) = kelvane::UpdateFrame;
 };
 
-// On foot, the boarding press, boarding, in the cab, derailed, the autopilot's
-// evaluation and plain frames, and the wreck upkeep with 20 wrecks, plain and with a
-// sampling pass.
+// The frame rates at which the autopilot's evaluation frame is played.
+inline constexpr int EvaluationFrameRates[] = {30, 60, 144, 240};
+
+// On foot, the boarding press, boarding, in the cab, derailed, the autopilot's evaluation
+// at each of the EvaluationFrameRates and its plain frames, and the wreck upkeep with 20
+// wrecks, plain and with a sampling pass; all at 60 frames per second but the evaluations.
 std::vector<PhaseFrame> PhaseFrames();
+
+// The engineer, 100 m behind the player and driving towards them at 10 m/s, looking at the
+// situation in this frame: the evaluation frame.
+kelvane::CabState EngineerEvaluating();
 
 struct FrameCost {
     double seconds = 0.0;  // of the frame updates alone, timed on the script's side
@@ -48,7 +59,6 @@ public:
 
 private:
     bool installed_ = false;
-    const PhaseFrame* lastPhase_ = nullptr;
     char module_ = 0;
 };
 

@@ -18,11 +18,12 @@ void Nothing(NativeCall&) {}
 
 std::set<int> held;
 std::set<int> pressed;
+float frameTime = 1.0f / 60.0f;
 
 void Position(NativeCall& call) {
     const int entity = call.IntArgument(0);
     if (entity == BenchPlayer) {
-        call.ReturnVector(0.0f, 100.0f, 1.0f);
+        call.ReturnVector(BenchPlayerAt.x, BenchPlayerAt.y, BenchPlayerAt.z);
     } else if (entity >= BenchFirstWreck) {
         const BenchPoint at = BenchWreckPosition(entity);
         call.ReturnVector(at.x, at.y, at.z);
@@ -42,6 +43,8 @@ void HoldControls(const std::set<int>& controls, const std::set<int>& justPresse
     pressed = justPressed;
 }
 
+void SetBenchFrameTime(float seconds) { frameTime = seconds; }
+
 void RegisterMinimalWorld() {
     Answer(native::IS_CONTROL_PRESSED, [](NativeCall& call) { call.ReturnBool(held.count(call.IntArgument(1)) != 0); });
     Answer(native::IS_CONTROL_RELEASED, [](NativeCall& call) { call.ReturnBool(held.count(call.IntArgument(1)) == 0); });
@@ -50,7 +53,7 @@ void RegisterMinimalWorld() {
     Answer(native::IS_CONTROL_JUST_PRESSED,
            [](NativeCall& call) { call.ReturnBool(pressed.count(call.IntArgument(1)) != 0); });
     Answer(native::IS_CONTROL_JUST_RELEASED, [](NativeCall& call) { call.ReturnBool(false); });
-    Answer(native::GET_FRAME_TIME, [](NativeCall& call) { call.ReturnFloat(1.0f / 60.0f); });
+    Answer(native::GET_FRAME_TIME, [](NativeCall& call) { call.ReturnFloat(frameTime); });
     Answer(native::GET_HASH_KEY, [](NativeCall& call) { call.ReturnInt(0x1234); });
     Answer(native::PLAYER_PED_ID, [](NativeCall& call) { call.ReturnInt(BenchPlayer); });
     Answer(native::IS_PED_IN_ANY_VEHICLE, [](NativeCall& call) { call.ReturnBool(false); });
@@ -64,9 +67,11 @@ void RegisterMinimalWorld() {
         if (room) buffer[2] = BenchTrain;
         call.ReturnInt(room ? 1 : 0);
     });
+    // The engineer drives and the player sits beside them: no seat is free.
     Answer(native::GET_PED_IN_VEHICLE_SEAT, [](NativeCall& call) {
         call.ReturnInt(call.IntArgument(1) == -1 ? BenchEngineer : BenchPlayer);
     });
+    Answer(native::IS_VEHICLE_SEAT_FREE, [](NativeCall& call) { call.ReturnBool(false); });
     Answer(native::DOES_ENTITY_EXIST, [](NativeCall& call) { call.ReturnBool(true); });
     Answer(native::IS_ENTITY_DEAD, [](NativeCall& call) { call.ReturnBool(false); });
     Answer(native::GET_ENTITY_COORDS, Position);
@@ -85,7 +90,8 @@ void RegisterMinimalWorld() {
     Answer(native::GET_VEHICLE_DOOR_ANGLE_RATIO, [](NativeCall& call) { call.ReturnFloat(0.0f); });
     for (std::uint64_t hash :
          {native::SET_TEXT_FONT, native::SET_TEXT_SCALE, native::SET_TEXT_COLOUR, native::SET_TEXT_WRAP,
-          native::SET_TEXT_CENTRE, native::SET_TEXT_DROPSHADOW, native::SET_TEXT_EDGE, native::SET_TEXT_ENTRY,
+          native::SET_TEXT_CENTRE, native::SET_TEXT_DROPSHADOW, native::SET_TEXT_EDGE, native::SET_TEXT_OUTLINE,
+          native::SET_TEXT_DROP_SHADOW, native::SET_TEXT_ENTRY,
           native::ADD_TEXT_COMPONENT_STRING, native::DRAW_TEXT, native::DRAW_RECT, native::SET_PED_INTO_VEHICLE,
           native::TASK_LEAVE_VEHICLE, native::TASK_LEAVE_ANY_VEHICLE, native::TASK_SHUFFLE_TO_NEXT_VEHICLE_SEAT,
           native::SET_ENTITY_COORDS, native::SET_ENTITY_ROTATION, native::SET_ENTITY_DYNAMIC,

@@ -1,5 +1,5 @@
-// The sheet is drawn with cairo; texts are laid out by pango, with the game's text edge
-// as an outline.
+// The sheet is drawn with cairo; texts are laid out by pango, with the outline and the
+// shadow the game draws.
 
 #include "pictures/hud_sheet.h"
 
@@ -70,23 +70,25 @@ void DrawGameText(cairo_t* cairo, const sim::DrawnText& text) {
     cairo_translate(cairo, left, text.y * HudScreenHeight);
     cairo_scale(cairo, style.scaleX / style.scaleY, 1.0);
     pango_cairo_update_layout(cairo, layout);
+    // The shadow and the outline fade with their text, as on the play page.
+    const auto fading = [&style](int alpha) { return alpha * style.colour[3] / 255; };
     const int* shadow = style.dropShadow;
     if (shadow[4] > 0) {
         cairo_save(cairo);
         cairo_translate(cairo, shadow[0], shadow[0]);
-        SetColour(cairo, Rgb(shadow[1], shadow[2], shadow[3], shadow[4]));
+        SetColour(cairo, Rgb(shadow[1], shadow[2], shadow[3], fading(shadow[4])));
         cairo_move_to(cairo, 0.0, 0.0);
         pango_cairo_show_layout(cairo, layout);
         cairo_restore(cairo);
     }
-    const int* edge = style.edge;
-    if (edge[4] > 0 && edge[0] > 0) {
+    if (style.outline) {
+        const int* edge = sim::GameTextOutline;
         cairo_move_to(cairo, 0.0, 0.0);
         pango_cairo_layout_path(cairo, layout);
         // The stroke straddles the outline; the fill drawn next covers its inner half.
         cairo_set_line_width(cairo, 2.0 * edge[0]);
         cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
-        SetColour(cairo, Rgb(edge[1], edge[2], edge[3], edge[4]));
+        SetColour(cairo, Rgb(edge[1], edge[2], edge[3], fading(edge[4])));
         cairo_stroke(cairo);
     }
     SetColour(cairo, Rgb(style.colour[0], style.colour[1], style.colour[2], style.colour[3]));

@@ -1,5 +1,6 @@
 #include "soak/soak_checks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -25,6 +26,21 @@ std::string Hashes(const std::set<std::uint64_t>& hashes) {
 
 }  // namespace
 
+std::set<sim::Handle> SoakChecks::TrainsNear(const sim::Vec3& player) const {
+    std::set<sim::Handle> near;
+    for (const sim::Train& train : world_.Trains()) {
+        if (train.deleted || train.cars.empty()) continue;
+        const sim::Vehicle* lead = world_.FindVehicle(train.cars.front());
+        if (lead != nullptr && sim::Length2D(lead->position - player) <= BoardingReach) near.insert(lead->handle);
+    }
+    return near;
+}
+
+bool SoakChecks::MovedByTheGame(const sim::Vec3& player) const {
+    const double frameTime = std::max({0.0f, lastFrameTimes_[0], lastFrameTimes_[1]});
+    return sim::Length(player - playerWas_) > JumpSlack + WalkMargin * sim::FastestOnFoot * frameTime;
+}
+
 void SoakChecks::BeforeFrame(const std::set<int>& held) {
     const sim::Ped* player = world_.FindPed(world_.PlayerPed());
     playerAlive_ = player != nullptr && !player->dead;
@@ -33,21 +49,22 @@ void SoakChecks::BeforeFrame(const std::set<int>& held) {
     const sim::Vehicle* seat = playerAlive_ ? world_.FindVehicle(player->vehicle) : nullptr;
     livingPlayerInCab_ = seat != nullptr && seat->train >= 0;
 
+    const sim::Vec3 at = player != nullptr ? player->position : sim::Vec3{};
     const bool enter = held.count(EnterControl) != 0;
     if (!enter) {
         boardable_.clear();
     } else if (!enterHeld_ && playerAlive_ && player->vehicle == 0) {
-        boardable_.clear();
-        for (const sim::Train& train : world_.Trains()) {
-            if (train.deleted || train.cars.empty()) continue;
-            const sim::Vehicle* lead = world_.FindVehicle(train.cars.front());
-            if (lead != nullptr && sim::Length2D(lead->position - player->position) <= BoardingReach) {
-                boardable_.insert(lead->handle);
-            }
-        }
+        boardable_ = TrainsNear(at);
+    } else if (MovedByTheGame(at)) {
+        // An arrest, a respawn or a move of the soak's own: no hold carries the player into
+        // a train that is not near where they now stand, in the frame before they are seated.
+        const std::set<sim::Handle> near = TrainsNear(at);
+        std::erase_if(boardable_, [&near](sim::Handle lead) { return near.count(lead) == 0; });
     }
     enterHeld_ = enter;
+    playerWas_ = at;
 }
+
 
 std::optional<std::string> SoakChecks::PlayersView() const {
     const sim::Handle player = world_.PlayerPed();
@@ -96,6 +113,8 @@ std::optional<std::string> SoakChecks::PlayersView() const {
 }
 
 std::optional<std::string> SoakChecks::AfterFrame() {
+    lastFrameTimes_[1] = lastFrameTimes_[0];
+    lastFrameTimes_[0] = world_.FrameTime();
     if (sim::hook::NonFiniteFloatArguments() != 0) {
         return "the plug-in handed an infinite or NaN float to " + Hashes(sim::hook::NativesGivenNonFiniteFloats());
     }
@@ -104,6 +123,12 @@ std::optional<std::string> SoakChecks::AfterFrame() {
     }
     if (!sim::hook::ArgumentCountFaults().empty()) {
         return sim::hook::Describe(sim::hook::ArgumentCountFaults().begin()->second);
+    }
+    if (!world_.Strangers().empty()) {
+        const sim::Stranger& stranger = world_.Strangers().front();
+        return "a stranger in the cab: the game put " + std::to_string(world_.Strangers().size()) +
+               " ped(s) into empty seats, the first into seat " + std::to_string(stranger.seat) + " of vehicle " +
+               std::to_string(stranger.vehicle) + ", because the plug-in asked who sat there";
     }
     if (auto wrong = PlayersView()) return wrong;
     int vehicles = 0;

@@ -77,6 +77,7 @@ const char* FaultName(Fault fault) {
         case Fault::PlayerDiedInCab: return "deaths in the cab";
         case Fault::PlayerDiedBoarding: return "deaths while boarding";
         case Fault::PlayerArrestedInCab: return "arrests in the cab";
+        case Fault::PlayerArrestedBoarding: return "arrests while boarding";
         case Fault::TrainVanishedUnderPlayer: return "trains vanished under the player";
         case Fault::ZeroFrameTime: return "frames of 0 s";
         case Fault::OneSecondFrame: return "frames of 1 s";
@@ -261,9 +262,14 @@ void SoakFaults::TakeTheRideAway() {
     const bool boarding = std::any_of(texts.begin(), texts.end(), [](const sim::DrawnText& text) {
         return text.text.rfind("Hold key to enter", 0) == 0;
     });
-    if (boarding && random_.OneIn(500)) {
+    if (!boarding) return;
+    if (random_.OneIn(500)) {
         KillPlayer();
         Injected(Fault::PlayerDiedBoarding);
+    } else if (random_.OneIn(500)) {
+        // Away to the police station, far from every train.
+        world_.ArrestPlayer(sim::DefaultArrestPoint, 0.0);
+        Injected(Fault::PlayerArrestedBoarding);
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // What goes wrong around the plug-in during a soak, at random but from the seed: trains
 // and wrecks vanish, also under the player, the player dies (anywhere, in the cab and
-// while boarding) and the game respawns them, the player is arrested in the cab, frames
-// take no time or a whole second, the INI is
-// rewritten with garbage, deleted or replaced by a folder, a folder stands where the
-// plug-in writes Kelvane.log, the game folder becomes unwritable, and the plug-in is
+// while boarding) and the game respawns them, the player is arrested in the cab and while
+// boarding, frames take no time or a whole second, the INI is rewritten with garbage,
+// deleted or replaced by a folder, a folder stands where the plug-in writes Kelvane.log,
+// the game folder becomes unwritable, and the plug-in is
 // reloaded. Trains come back some time after the last
 // one is gone, as the game spawns new ones.
 
@@ -31,6 +31,7 @@ enum class Fault : int {
     PlayerDiedInCab,
     PlayerDiedBoarding,
     PlayerArrestedInCab,
+    PlayerArrestedBoarding,
     TrainVanishedUnderPlayer,
     ZeroFrameTime,
     OneSecondFrame,
@@ -41,7 +42,7 @@ enum class Fault : int {
     FolderUnwritable,
     PluginReloaded,
 };
-inline constexpr int FaultKinds = 15;
+inline constexpr int FaultKinds = 16;
 const char* FaultName(Fault fault);
 
 class SoakFaults {
