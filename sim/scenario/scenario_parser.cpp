@@ -26,22 +26,13 @@
 #include <toml++/toml.h>
 
 #include "scenario/scenario.h"
-#include "scenario/world_view.h"
 #include "text/nearest_word.h"
+#include "world/control_table.h"
 #include "world/track.h"
 
 namespace sim {
 
 namespace {
-
-const std::map<std::string, int>& ControlNames() {
-    static const std::map<std::string, int> names = {
-        {"enter", 23},     {"seat_left", 34}, {"seat_right", 35}, {"throttle", 71}, {"brake", 72},
-        {"derail", 73},    {"full_beam", 74}, {"leave", 75},      {"handbrake", 76}, {"horn", 86},
-        {"doors", 113},
-    };
-    return names;
-}
 
 struct KeyTable {
     const char* where;  // the table as messages name it
@@ -123,7 +114,7 @@ constexpr Range Index{0.0, 99.0, false, true};
 constexpr Range Door{0.0, DoorCount - 1.0, false, true};
 constexpr Range Seat{-2.0, 15.0, false, true};
 constexpr Range Count{0.0, MaxCount, false, true};
-constexpr Range ControlNumber{0.0, 1000.0, false, true};
+constexpr Range ControlNumbers{0.0, 1000.0, false, true};
 
 std::string Shown(double value) {
     if (std::isnan(value)) return "nan";
@@ -287,20 +278,15 @@ void RejectUnknownKeys(const toml::table& table, ScenarioTable kind) {
     }
 }
 
-bool SameLetters(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // What to write instead of a keyboard key's name ("W", "F"): the controls it gives.
 std::optional<std::string> ControlsOfKey(const std::string& key) {
     std::string controls;
     const char* keyName = nullptr;
-    for (const auto& [name, number] : ControlNames()) {
-        if (!SameLetters(key, DefaultKeyOf(number))) continue;
-        controls += std::string(keyName == nullptr ? "" : " and ") + "'" + name + "' (" + std::to_string(number) + ")";
-        keyName = DefaultKeyOf(number);
+    for (const GameControl& control : GameControls) {
+        if (!IsDefaultKeyOf(key, control)) continue;
+        controls += std::string(keyName == nullptr ? "" : " and ") + "'" + control.name + "' (" +
+                    std::to_string(control.number) + ")";
+        keyName = control.defaultKey;
     }
     if (keyName == nullptr) return std::nullopt;
     const bool several = controls.find(" and ") != std::string::npos;
@@ -309,19 +295,22 @@ std::optional<std::string> ControlsOfKey(const std::string& key) {
 }
 
 int Control(const toml::node& node) {
-    if (node.is_number()) return static_cast<int>(Number(node, "control", ControlNumber));
+    if (node.is_number()) return static_cast<int>(Number(node, "control", ControlNumbers));
     const auto name = node.value<std::string>();
     if (name) {
         if (const auto control = ControlByName(*name)) return *control;
+        // In the order of the alphabet, so that of two names equally near the first is offered.
         std::vector<std::string> names;
-        for (const auto& [known, number] : ControlNames()) names.push_back(known);
+        for (const GameControl& control : GameControls) names.emplace_back(control.name);
+        std::sort(names.begin(), names.end());
         if (const auto controls = ControlsOfKey(*name)) Fail(node, "control = '" + *name + "': " + *controls);
         if (const auto nearest = NearestWord(*name, names)) {
             Fail(node, "control = '" + *name + "': no control of that name (did you mean '" + *nearest + "'?)");
         }
     }
-    Fail(node, "control must be a control number or one of: enter, throttle, brake, handbrake, derail, "
-               "seat_left, seat_right, full_beam, horn, leave, doors");
+    std::string known;
+    for (const GameControl& control : GameControls) known += (known.empty() ? "" : ", ") + std::string(control.name);
+    Fail(node, "control must be a control number or one of: " + known);
 }
 
 // The names of the two models the plug-in drives: ours, and the game's own.
@@ -456,16 +445,6 @@ Expectation ReadExpectation(const toml::table& table, int index) {
     return expectation;
 }
 
-const std::vector<std::pair<std::string, EventSpec::Kind>>& EventActions() {
-    static const std::vector<std::pair<std::string, EventSpec::Kind>> actions = {
-        {"train_vanishes", EventSpec::Kind::TrainVanishes},   {"player_dies", EventSpec::Kind::PlayerDies},
-        {"player_arrested", EventSpec::Kind::PlayerArrested}, {"engineer_dies", EventSpec::Kind::EngineerDies},
-        {"player_walks_to", EventSpec::Kind::PlayerWalksTo},  {"player_teleports", EventSpec::Kind::PlayerTeleports},
-        {"block_door", EventSpec::Kind::BlockDoor},           {"player_walks", EventSpec::Kind::PlayerWalks},
-    };
-    return actions;
-}
-
 EventSpec ReadEvent(const toml::table& table) {
     RejectUnknownKeys(table, ScenarioTable::Event);
     EventSpec event;
@@ -486,20 +465,20 @@ EventSpec ReadEvent(const toml::table& table) {
     event.respawnAfter = OptionalNumber(table, "respawn_after", AnyTime);
     event.run = OptionalFlag(table, "run").value_or(false);
 
-    const auto kind = std::find_if(EventActions().begin(), EventActions().end(),
-                                   [&](const auto& known) { return known.first == action; });
-    if (kind == EventActions().end()) {
+    const auto kind = std::find_if(std::begin(EventActions), std::end(EventActions),
+                                   [&](const EventAction& known) { return action == known.name; });
+    if (kind == std::end(EventActions)) {
         std::vector<std::string> names;
         std::string known;
-        for (const auto& [name, each] : EventActions()) {
-            names.push_back(name);
-            known += (known.empty() ? "" : ", ") + name;
+        for (const EventAction& each : EventActions) {
+            names.emplace_back(each.name);
+            known += (known.empty() ? "" : ", ") + std::string(each.name);
         }
         const auto nearest = NearestWord(action, names);
         Fail(*actionNode, "unknown action '" + action + "'" +
                               (nearest ? " (did you mean '" + *nearest + "'?)" : " (known: " + known + ")"));
     }
-    event.kind = kind->second;
+    event.kind = kind->kind;
     const bool needsTrain = event.kind == EventSpec::Kind::TrainVanishes ||
                             event.kind == EventSpec::Kind::EngineerDies || event.kind == EventSpec::Kind::BlockDoor;
     if (needsTrain && event.train.empty()) Fail(table, "action '" + action + "' needs the train it is about");
@@ -510,7 +489,7 @@ EventSpec ReadEvent(const toml::table& table) {
         Fail(table, "respawn_after belongs to player_dies and is 0 or more seconds");
     }
     if (event.kind == EventSpec::Kind::PlayerWalks && table.get("direction") == nullptr) {
-        Fail(table, "action 'player_walks' needs a direction, [x, y] ([0, 0] stands still)");
+        Fail(table, "action '" + action + "' needs a direction, [x, y] ([0, 0] stands still)");
     }
     return event;
 }
@@ -642,19 +621,6 @@ std::optional<UnsafeText> UnsafeForTheLibrary(std::string_view text, std::option
 }  // namespace
 
 const std::vector<std::string>& AcceptedKeys(ScenarioTable table) { return KeyTables().at(table).keys; }
-
-std::optional<int> ControlByName(const std::string& name) {
-    const auto found = ControlNames().find(name);
-    if (found == ControlNames().end()) return std::nullopt;
-    return found->second;
-}
-
-const char* ControlName(int control) {
-    for (const auto& [name, number] : ControlNames()) {
-        if (number == control) return name.c_str();
-    }
-    return "control";
-}
 
 Scenario ParseScenario(const std::string& file, const std::string& origin) {
     const auto refuse = [&](int line, const std::string& why) {

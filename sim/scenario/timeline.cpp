@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "scenario/scenario.h"
 #include "scenario/world_view.h"
+#include "world/control_table.h"
 
 namespace sim {
 

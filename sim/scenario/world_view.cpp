@@ -36,23 +36,6 @@ std::string DescribeVehicle(const World& world, Handle vehicle) {
     return train + " car " + std::to_string(CarIndex(world, vehicle));
 }
 
-const char* DefaultKeyOf(int control) {
-    switch (control) {
-        case 23:
-        case 75: return "F";
-        case 71: return "W";
-        case 72: return "S";
-        case 76: return "Space";
-        case 73: return "X";
-        case 74: return "H";
-        case 86: return "E";
-        case 113: return "G";
-        case 34: return "A";
-        case 35: return "D";
-        default: return "control";
-    }
-}
-
 std::string DescribePlayerPlace(const World& world) {
     const Ped* player = world.FindPed(world.PlayerPed());
     if (player == nullptr || player->vehicle == 0) return "on foot";
