@@ -11,12 +11,12 @@
 
 #include "hook/hook.h"
 #include "host_api/line_sink_stream.h"
-#include "scenario/hand_recording.h"
-#include "scenario/ride_record_json.h"
-#include "scenario/play_view.h"
+#include "outputs/hand_recording.h"
+#include "outputs/play_view.h"
+#include "outputs/ride_record_json.h"
+#include "outputs/trace.h"
+#include "run/scenario_run.h"
 #include "scenario/scenario.h"
-#include "scenario/scenario_run.h"
-#include "scenario/trace.h"
 #include "world/simulation.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "default_scenario.h"
 #include "game_folder.h"
 #include "host_api/kelvane_sim_host.h"
+#include "pictures/ride_pictures.h"
 #include "plugin_module.h"
 #include "progress.h"
-#include "pictures/ride_pictures.h"
 #include "stop_signals.h"
 
 namespace kelvane_sim {

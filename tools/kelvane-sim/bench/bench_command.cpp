@@ -18,11 +18,11 @@
 #include "config/default_config_writer.h"
 #include "default_scenario.h"
 #include "game_folder.h"
-#include "host/natives.h"
 #include "hook/hook.h"
+#include "host/natives.h"
 #include "plugin_module.h"
+#include "run/scenario_run.h"
 #include "scenario/scenario.h"
-#include "scenario/scenario_run.h"
 #include "world/simulation.h"
 
 namespace kelvane_sim {

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "outputs/ride_record_json.h"
 #include "pictures/hud_sheet.h"
 #include "pictures/ride_map.h"
 #include "pictures/ride_plot.h"
-#include "scenario/ride_record_json.h"
 
 namespace kelvane_sim {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "hook/hook.h"
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
 #include "world/control_table.h"
 #include "world/native_hashes.h"
 

@@ -1,11 +1,11 @@
-#include "scenario/timeline.h"
+#include "outputs/timeline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
 #include "world/control_table.h"
 
 namespace sim {

@@ -1,4 +1,4 @@
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenario/hand_recording.h"
+#include "outputs/hand_recording.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
 #include "world/control_table.h"
 
 namespace sim {

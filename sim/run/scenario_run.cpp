@@ -1,13 +1,13 @@
-#include "scenario/scenario_run.h"
+#include "run/scenario_run.h"
 
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
 
 #include "hook/hook.h"
-#include "scenario/ride_recorder.h"
-#include "scenario/timeline.h"
-#include "scenario/trace.h"
+#include "outputs/ride_recorder.h"
+#include "outputs/timeline.h"
+#include "outputs/trace.h"
 
 namespace sim {
 
