@@ -9,8 +9,6 @@
 
 namespace kelvane_sim {
 
-bool RidePicturesAvailable() { return true; }
-
 bool WriteRidePictures(const std::string& rideRecordJson, const std::filesystem::path& folder, std::string& error) {
     sim::RideRecord record;
     try {
