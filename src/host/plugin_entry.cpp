@@ -1,6 +1,6 @@
 #include "host/plugin_entry.h"
 
-#include "script_hook.h"
+#include "hook_interface/script_hook.h"
 #include "host/script_main.h"
 
 namespace kelvane {

@@ -5,7 +5,7 @@
 #include "cab/cab_state.h"
 #include "cab/frame_update.h"
 #include "config/config_log.h"
-#include "script_hook.h"
+#include "hook_interface/script_hook.h"
 #include "host/tick_count.h"
 
 namespace kelvane {
