@@ -1,6 +1,6 @@
-#include "host/linux_entry.h"
+#include "plugin/linux_entry.h"
 
-#include "host/plugin_entry.h"
+#include "plugin/plugin_entry.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "host/tick_count.h"
+#include "plugin/tick_count.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "host/plugin_entry.h"
+#include "plugin/plugin_entry.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
     return kelvane::HandleModuleEvent(module, reason);

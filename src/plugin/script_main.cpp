@@ -1,4 +1,4 @@
-#include "host/script_main.h"
+#include "plugin/script_main.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 #include "cab/frame_update.h"
 #include "config/config_log.h"
 #include "hook_interface/script_hook.h"
-#include "host/tick_count.h"
+#include "plugin/tick_count.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
-#include "host/plugin_entry.h"
+#include "plugin/plugin_entry.h"
 
 #include "hook_interface/script_hook.h"
-#include "host/script_main.h"
+#include "plugin/script_main.h"
 
 namespace kelvane {
 
