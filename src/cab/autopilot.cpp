@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cab/cab_display.h"
 #include "config/settings.h"
 #include "dynamics/formulas.h"
 #include "dynamics/plane_geometry.h"
 #include "host/natives.h"
-#include "hud/driving_hud.h"
 
 namespace kelvane {
 

@@ -11,8 +11,8 @@
 #include "dynamics/float_range.h"
 #include "dynamics/formulas.h"
 #include "dynamics/plane_geometry.h"
+#include "host/drawing.h"
 #include "host/natives.h"
-#include "hud/drawing.h"
 
 namespace kelvane {
 

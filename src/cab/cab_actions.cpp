@@ -7,8 +7,8 @@
 #include "config/int_conversion.h"
 #include "config/settings.h"
 #include "dynamics/wrecks.h"
+#include "host/drawing.h"
 #include "host/natives.h"
-#include "hud/drawing.h"
 
 namespace kelvane {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hook/hook.h"
-#include "hud/drawing.h"
+#include "host/drawing.h"
 #include "support/case_name.h"
 #include "support/non_finite.h"
 #include "world/native_hashes.h"

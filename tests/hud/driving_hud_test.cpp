@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cab/cab_display.h"
 #include "config/settings.h"
-#include "hud/driving_hud.h"
 #include "support/cab_frames.h"
 #include "support/cab_setup.h"
 #include "support/default_settings.h"

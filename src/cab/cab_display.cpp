@@ -1,4 +1,4 @@
-#include "hud/driving_hud.h"
+#include "cab/cab_display.h"
 
 #include <cmath>
 #include <string>
@@ -6,8 +6,8 @@
 #include "config/int_conversion.h"
 #include "config/settings.h"
 #include "config/value_format.h"
+#include "host/drawing.h"
 #include "host/natives.h"
-#include "hud/drawing.h"
 
 namespace kelvane {
 

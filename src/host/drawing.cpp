@@ -1,4 +1,4 @@
-#include "hud/drawing.h"
+#include "host/drawing.h"
 
 #include <utility>
 
