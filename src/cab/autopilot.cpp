@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "cab/cab_display.h"
+#include "cab/motion_from_game.h"
 #include "config/settings.h"
-#include "dynamics/formulas.h"
 #include "dynamics/plane_geometry.h"
 #include "host/natives.h"
 

@@ -4,9 +4,9 @@
 
 #include "cab/cab_geometry.h"
 #include "cab/seat_occupant.h"
+#include "cab/wrecks.h"
 #include "config/int_conversion.h"
 #include "config/settings.h"
-#include "dynamics/wrecks.h"
 #include "host/drawing.h"
 #include "host/natives.h"
 

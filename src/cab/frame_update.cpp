@@ -4,10 +4,10 @@
 #include "cab/boarding.h"
 #include "cab/cab_actions.h"
 #include "cab/cab_display.h"
+#include "cab/derailment.h"
 #include "cab/doors.h"
-#include "dynamics/derailment.h"
-#include "dynamics/driving.h"
-#include "dynamics/wrecks.h"
+#include "cab/driving.h"
+#include "cab/wrecks.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The acceleration and braking curves as speed steps over a given frame time. The
-// plug-in's AccelerationStep and BrakingStep (formulas.h) are these with the game's frame
-// time; kelvane-sim's curves drive them at a frame rate of its own.
+// plug-in's AccelerationStep and BrakingStep (cab/motion_from_game.h) are these with the
+// game's frame time; kelvane-sim's curves drive them at a frame rate of its own.
 
 namespace kelvane {
 

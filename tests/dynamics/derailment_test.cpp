@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cab/derailment.h"
 #include "config/settings.h"
-#include "dynamics/derailment.h"
 #include "support/cab_frames.h"
-#include "support/case_name.h"
 #include "support/cab_setup.h"
+#include "support/case_name.h"
 #include "world/native_hashes.h"
 
 namespace kelvane {

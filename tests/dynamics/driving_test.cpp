@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "cab/driving.h"
+#include "cab/motion_from_game.h"
 #include "config/settings.h"
-#include "dynamics/driving.h"
-#include "dynamics/formulas.h"
 #include "support/cab_frames.h"
 #include "support/case_name.h"
 #include "world/native_hashes.h"

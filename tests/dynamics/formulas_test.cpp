@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "cab/motion_from_game.h"
 #include "config/settings.h"
 #include "dynamics/float_range.h"
-#include "dynamics/formulas.h"
-#include "dynamics/speed_steps.h"
 #include "dynamics/plane_geometry.h"
+#include "dynamics/speed_steps.h"
 #include "hook/hook.h"
 #include "host/natives.h"
 #include "support/case_name.h"

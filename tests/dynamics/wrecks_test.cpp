@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cab/wrecks.h"
 #include "config/settings.h"
-#include "dynamics/wrecks.h"
 #include "support/cab_frames.h"
 #include "support/case_name.h"
 #include "world/native_hashes.h"

@@ -1,14 +1,14 @@
-#include "dynamics/derailment.h"
+#include "cab/derailment.h"
 
 #include <cmath>
 
+#include "cab/motion_from_game.h"
 #include "cab/seat_occupant.h"
+#include "cab/wrecks.h"
 #include "config/settings.h"
 #include "dynamics/derailment_target.h"
 #include "dynamics/float_range.h"
-#include "dynamics/formulas.h"
 #include "dynamics/plane_geometry.h"
-#include "dynamics/wrecks.h"
 #include "host/natives.h"
 
 namespace kelvane {

@@ -1,4 +1,4 @@
-#include "dynamics/driving.h"
+#include "cab/driving.h"
 
 #include "dynamics/driving_speed.h"
 #include "host/natives.h"

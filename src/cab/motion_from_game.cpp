@@ -1,4 +1,4 @@
-#include "dynamics/formulas.h"
+#include "cab/motion_from_game.h"
 
 #include <cmath>
 

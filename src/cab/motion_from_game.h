@@ -1,8 +1,8 @@
 #pragma once
-// The formulas that read the game: a train's signed speed, and the speed steps and the
-// stopping distance over the game's frame time. Arithmetic is in 32-bit floats. Speeds in
-// m/s, accelerations and braking in m/s², angles in radians. The pure arithmetic behind
-// them is in plane_geometry.h and speed_steps.h.
+// The motion formulas that read the game: a train's signed speed, and the speed steps
+// and the stopping distance over the game's frame time. Arithmetic is in 32-bit floats.
+// Speeds in m/s, accelerations and braking in m/s², angles in radians. The pure
+// arithmetic behind them is in plane_geometry.h and speed_steps.h.
 
 #include "host/native_types.h"
 

@@ -1,4 +1,4 @@
-#include "dynamics/wrecks.h"
+#include "cab/wrecks.h"
 
 #include <algorithm>
 #include <cmath>
