@@ -6,8 +6,8 @@
 #include "cab/cab_display.h"
 #include "cab/motion_from_game.h"
 #include "config/settings.h"
-#include "dynamics/plane_geometry.h"
 #include "host/natives.h"
+#include "motion/plane_geometry.h"
 
 namespace kelvane {
 

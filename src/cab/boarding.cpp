@@ -9,10 +9,10 @@
 #include "cab/seat_occupant.h"
 #include "config/config_log.h"
 #include "config/settings.h"
-#include "dynamics/float_range.h"
-#include "dynamics/plane_geometry.h"
 #include "host/drawing.h"
 #include "host/natives.h"
+#include "motion/float_range.h"
+#include "motion/plane_geometry.h"
 
 namespace kelvane {
 

@@ -6,10 +6,10 @@
 #include "cab/seat_occupant.h"
 #include "cab/wrecks.h"
 #include "config/settings.h"
-#include "dynamics/derailment_target.h"
-#include "dynamics/float_range.h"
-#include "dynamics/plane_geometry.h"
 #include "host/natives.h"
+#include "motion/derailment_target.h"
+#include "motion/float_range.h"
+#include "motion/plane_geometry.h"
 
 namespace kelvane {
 

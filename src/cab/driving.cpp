@@ -1,7 +1,7 @@
 #include "cab/driving.h"
 
-#include "dynamics/driving_speed.h"
 #include "host/natives.h"
+#include "motion/driving_speed.h"
 
 namespace kelvane {
 

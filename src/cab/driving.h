@@ -3,7 +3,7 @@
 // plug-in imposes on the train in every cab frame.
 
 #include "cab/cab_state.h"
-#include "dynamics/driving_speed.h"
+#include "motion/driving_speed.h"
 
 namespace kelvane {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "config/settings.h"
-#include "dynamics/float_range.h"
-#include "dynamics/plane_geometry.h"
-#include "dynamics/speed_steps.h"
 #include "host/natives.h"
+#include "motion/float_range.h"
+#include "motion/plane_geometry.h"
+#include "motion/speed_steps.h"
 
 namespace kelvane {
 

@@ -14,11 +14,11 @@
 
 #include "cab/motion_from_game.h"
 #include "config/settings.h"
-#include "dynamics/float_range.h"
-#include "dynamics/plane_geometry.h"
-#include "dynamics/speed_steps.h"
 #include "hook/hook.h"
 #include "host/natives.h"
+#include "motion/float_range.h"
+#include "motion/plane_geometry.h"
+#include "motion/speed_steps.h"
 #include "support/case_name.h"
 #include "world/native_hashes.h"
 

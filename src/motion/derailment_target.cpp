@@ -1,8 +1,8 @@
-#include "dynamics/derailment_target.h"
+#include "motion/derailment_target.h"
 
 #include <cmath>
 
-#include "dynamics/float_range.h"
+#include "motion/float_range.h"
 
 namespace kelvane {
 

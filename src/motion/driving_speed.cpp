@@ -1,7 +1,7 @@
-#include "dynamics/driving_speed.h"
+#include "motion/driving_speed.h"
 
-#include "dynamics/float_range.h"
-#include "dynamics/speed_steps.h"
+#include "motion/float_range.h"
+#include "motion/speed_steps.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "dynamics/plane_geometry.h"
+#include "motion/plane_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "dynamics/speed_steps.h"
+#include "motion/speed_steps.h"
 
 #include <cmath>
 
-#include "dynamics/float_range.h"
+#include "motion/float_range.h"
 
 namespace kelvane {
 
