@@ -8,6 +8,7 @@
 #include "cab/motion_from_game.h"
 #include "cab/seat_occupant.h"
 #include "config/config_log.h"
+#include "config/controls.h"
 #include "config/settings.h"
 #include "host/drawing.h"
 #include "host/natives.h"

@@ -5,6 +5,7 @@
 #include "cab/cab_geometry.h"
 #include "cab/seat_occupant.h"
 #include "cab/wrecks.h"
+#include "config/controls.h"
 #include "config/int_conversion.h"
 #include "config/settings.h"
 #include "host/drawing.h"

@@ -5,6 +5,7 @@
 #include "cab/motion_from_game.h"
 #include "cab/seat_occupant.h"
 #include "cab/wrecks.h"
+#include "config/controls.h"
 #include "config/settings.h"
 #include "host/natives.h"
 #include "motion/derailment_target.h"

@@ -7,8 +7,6 @@
 
 namespace kelvane {
 
-inline constexpr int DerailControl = 73;
-
 // In cab frames while the train is on the rails, after the driving step.
 void RunDerailmentStep(CabState& state);
 

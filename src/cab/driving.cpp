@@ -1,5 +1,6 @@
 #include "cab/driving.h"
 
+#include "config/controls.h"
 #include "host/natives.h"
 #include "motion/driving_speed.h"
 

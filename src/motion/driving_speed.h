@@ -3,16 +3,14 @@
 // plug-in's driving step runs it with the game's controls and frame time; kelvane-sim's
 // curves run it with controls and a frame rate of their own.
 
+#include "config/controls.h"
 #include "config/settings.h"
 
 namespace kelvane {
 
-inline constexpr int ThrottleControl = 71;
-inline constexpr int BrakeControl = 72;
-inline constexpr int HandbrakeControl = 76;
-
-// Where one frame gets its answers: whether a control is held, and the frame time. They
-// are asked in the order the frame needs them, as the game would be asked.
+// Where one frame gets its answers: whether a control is held (ThrottleControl,
+// BrakeControl, HandbrakeControl), and the frame time. They are asked in the order the
+// frame needs them, as the game would be asked.
 struct DrivingInputs {
     bool (*held)(int control);
     float (*frameTime)();
