@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "cab/autopilot.h"
 #include "config/int_conversion.h"
 #include "config/settings.h"
 #include "config/value_format.h"
@@ -20,8 +21,11 @@ constexpr float KmhPerMetrePerSecond = 3.6f;
 constexpr float MphPerKmh = 0.62137f;
 constexpr float SpeedTextScale = 0.35f;
 
-// The bar is full at 250 m, as far as the engineer follows the player.
-constexpr float DistanceBarPerMetre = 0.004f;
+// The bar is full at the engineer's follow range. Its fill is the distance times this
+// factor, which is 0.004 exactly as a float; a division by the range would round some
+// distances differently.
+constexpr float DistanceBarPerMetre = 1.0f / FollowRange;
+static_assert(DistanceBarPerMetre == 0.004f);
 
 constexpr int FullColour = 255;
 constexpr int RiskFillGreenBlue = 127;
@@ -81,8 +85,8 @@ void DrawTrainDistanceBar(const CabState& state) {
     const float dx = train.x - player.x;
     const float dy = train.y - player.y;
     const float distance = std::sqrt(dy * dy + dx * dx);
-    // Until the engineer's next evaluation the train can be beyond 250 m: the bar holds
-    // the fraction to a full fill.
+    // Until the engineer's next evaluation the train can be beyond the follow range: the
+    // bar holds the fraction to a full fill.
     DrawHudBar(YOf(DistanceBarLine), distance * DistanceBarPerMetre, FullColour, FullColour);
 }
 
