@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cab/cab_display.h"
+#include "cab/motion_from_game.h"
 #include "config/settings.h"
-#include "dynamics/formulas.h"
-#include "dynamics/plane_geometry.h"
 #include "host/natives.h"
-#include "hud/driving_hud.h"
+#include "motion/plane_geometry.h"
 
 namespace kelvane {
 
@@ -15,8 +15,6 @@ namespace {
 
 // The engineer looks at the situation again once the count passes this: every 21st frame.
 constexpr int FramesBetweenEvaluations = 20;
-// Farther away than this, horizontally, the engineer stops following the player.
-constexpr float FollowRange = 250.0f;
 // Closer than this along the track the engineer brakes ...
 constexpr float BrakeGap = 15.0f;
 // ... and sets off again only beyond this, and beyond the stopping distance plus BrakeGap.

@@ -6,6 +6,10 @@
 
 namespace kelvane {
 
+// Farther away than this, horizontally, in metres, the engineer stops following the
+// player; the distance bar on foot is full at it.
+inline constexpr float FollowRange = 250.0f;
+
 // At the start of frames on foot while a train is left to the engineer.
 void RunAutopilot(CabState& state);
 

@@ -5,14 +5,15 @@
 #include <cstdint>
 
 #include "cab/cab_geometry.h"
+#include "cab/motion_from_game.h"
 #include "cab/seat_occupant.h"
 #include "config/config_log.h"
+#include "config/controls.h"
 #include "config/settings.h"
-#include "dynamics/float_range.h"
-#include "dynamics/formulas.h"
-#include "dynamics/plane_geometry.h"
+#include "host/drawing.h"
 #include "host/natives.h"
-#include "hud/drawing.h"
+#include "motion/float_range.h"
+#include "motion/plane_geometry.h"
 
 namespace kelvane {
 

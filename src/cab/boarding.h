@@ -6,7 +6,6 @@
 
 namespace kelvane {
 
-inline constexpr int EnterControl = 23;
 inline constexpr const char* HoldToEnterText = "Hold key to enter the train ...";
 
 // In frames on foot: on a press of the enter control, looks for a freight locomotive or

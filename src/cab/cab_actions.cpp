@@ -4,11 +4,12 @@
 
 #include "cab/cab_geometry.h"
 #include "cab/seat_occupant.h"
+#include "cab/wrecks.h"
+#include "config/controls.h"
 #include "config/int_conversion.h"
 #include "config/settings.h"
-#include "dynamics/wrecks.h"
+#include "host/drawing.h"
 #include "host/natives.h"
-#include "hud/drawing.h"
 
 namespace kelvane {
 

@@ -6,12 +6,6 @@
 
 namespace kelvane {
 
-inline constexpr int SeatLeftControl = 34;
-inline constexpr int SeatRightControl = 35;
-inline constexpr int FullBeamControl = 74;
-inline constexpr int LeaveControl = 75;
-inline constexpr int HornControl = 86;
-
 // The cooldown, then [A] or [D] shuffles to the other seat of a freight cab.
 void RunSeatChange(CabState& state);
 // From the right seat of a freight cab, toggles the full beam.

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "cab/wreck_record.h"
 #include "config/settings.h"
-#include "dynamics/wreck_record.h"
 #include "host/native_types.h"
 
 namespace kelvane {

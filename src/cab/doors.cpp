@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "config/controls.h"
 #include "config/settings.h"
 #include "host/natives.h"
 

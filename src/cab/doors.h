@@ -5,8 +5,6 @@
 
 namespace kelvane {
 
-inline constexpr int DoorsControl = 113;
-
 // In cab frames while the train is on the rails, after the engineer key.
 void UpdateDoors(CabState& state);
 

@@ -3,11 +3,11 @@
 #include "cab/autopilot.h"
 #include "cab/boarding.h"
 #include "cab/cab_actions.h"
+#include "cab/cab_display.h"
+#include "cab/derailment.h"
 #include "cab/doors.h"
-#include "dynamics/derailment.h"
-#include "dynamics/driving.h"
-#include "dynamics/wrecks.h"
-#include "hud/driving_hud.h"
+#include "cab/driving.h"
+#include "cab/wrecks.h"
 
 namespace kelvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The six functions that the script hook (ScriptHookV.dll) exports to plug-ins.
 // Declared with C linkage under plain names: on Windows an import library made from
-// cmake/ScriptHookV.def maps each plain name to the hook's decorated export; on Linux
-// the stand-in hook defines them directly.
+// ScriptHookV.def, beside this file, maps each plain name to the hook's decorated
+// export; on Linux the stand-in hook defines them directly.
 
 #include <cstdint>
 

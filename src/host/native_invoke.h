@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "hook_interface/script_hook.h"
 #include "host/native_types.h"
-#include "script_hook.h"
 
 namespace kelvane::native_protocol {
 

@@ -25,7 +25,4 @@ struct Vector3 {
 inline constexpr Hash FreightLocomotiveModel = 0x3D6AAA9B;
 inline constexpr Hash TramModel = 0x33C9E158;
 
-// Every control the plug-in polls is in this input group.
-inline constexpr int ControlGroup = 2;
-
 }  // namespace kelvane

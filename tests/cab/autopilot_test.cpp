@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cab/autopilot.h"
+#include "cab/motion_from_game.h"
 #include "config/settings.h"
-#include "dynamics/formulas.h"
 #include "support/cab_frames.h"
 #include "support/case_name.h"
 #include "support/default_settings.h"

@@ -10,10 +10,11 @@
 #include <string>
 
 #include "cab/cab_actions.h"
+#include "config/controls.h"
 #include "config/settings.h"
 #include "support/cab_frames.h"
-#include "support/case_name.h"
 #include "support/cab_setup.h"
+#include "support/case_name.h"
 #include "world/native_hashes.h"
 
 namespace kelvane {

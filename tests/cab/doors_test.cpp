@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cab/doors.h"
+#include "config/controls.h"
 #include "config/settings.h"
 #include "support/cab_frames.h"
 #include "support/cab_setup.h"

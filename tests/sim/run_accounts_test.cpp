@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hook/hook.h"
-#include "host/script_main.h"
+#include "plugin/script_main.h"
 #include "run/scenario_run.h"
 #include "scenario/scenario.h"
 #include "script_hook.h"

@@ -3,7 +3,7 @@
 
 #include "config/settings.h"
 #include "config/value_format.h"
-#include "host/linux_entry.h"
+#include "plugin/linux_entry.h"
 #include "plugin_module.h"
 
 namespace kelvane_sim {

@@ -10,7 +10,7 @@
 #include "commands.h"
 #include "config/settings.h"
 #include "ini/curves.h"
-#include "dynamics/derailment_target.h"
+#include "motion/derailment_target.h"
 #include "support/default_settings.h"
 #include "support/temp_folder.h"
 

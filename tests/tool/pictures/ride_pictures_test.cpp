@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/linux_entry.h"
+#include "plugin/linux_entry.h"
 #include "host_api/kelvane_sim_host.h"
 #include "outputs/ride_record_json.h"
 #include "outputs/world_view.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "dynamics/derailment_target.h"
-#include "dynamics/driving_speed.h"
+#include "motion/derailment_target.h"
+#include "motion/driving_speed.h"
 
 namespace kelvane_sim {
 
