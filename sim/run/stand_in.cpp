@@ -44,7 +44,7 @@ Simulation& StandIn::simulation() {
 std::string StandIn::Load(const std::function<Scenario()>& read) {
     try {
         Reset();
-        Loaded& loaded = loaded_.emplace();
+        LoadedScenario& loaded = loaded_.emplace();
         loaded.scenario = read();
         loaded.runner = std::make_unique<ScenarioRunner>(loaded.scenario, simulation());
         PrepareGameFolder(loaded.scenario);

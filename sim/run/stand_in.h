@@ -18,6 +18,18 @@
 
 namespace sim {
 
+// A scenario as the stand-in holds it: the scenario, its runner, which has built the world,
+// and what a play page is shown of that world; played by hand, the walking asked for, where
+// the last frame started, and the recording, if one was asked for.
+struct LoadedScenario {
+    Scenario scenario;
+    std::unique_ptr<ScenarioRunner> runner;
+    PlayView view;
+    HandRecording::Walk walk;
+    double lastFrameStart = 0.0;
+    std::optional<HandRecording> recording;
+};
+
 class StandIn {
 public:
     // Forgets the scenario, every script, native handler and log, and starts a fresh world.
@@ -56,20 +68,8 @@ public:
     std::optional<std::string> DescribeFrame();
 
 private:
-    // The scenario, its runner, which has built the world, and what a play page is shown
-    // of that world; played by hand, the walking asked for, where the last frame started,
-    // and the recording, if one was asked for.
-    struct Loaded {
-        Scenario scenario;
-        std::unique_ptr<ScenarioRunner> runner;
-        PlayView view;
-        HandRecording::Walk walk;
-        double lastFrameStart = 0.0;
-        std::optional<HandRecording> recording;
-    };
-
     std::unique_ptr<Simulation> simulation_;
-    std::optional<Loaded> loaded_;
+    std::optional<LoadedScenario> loaded_;
 };
 
 }  // namespace sim
