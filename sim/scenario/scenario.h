@@ -70,6 +70,25 @@ struct EventSpec {
     bool run = false;
 };
 
+// What an event does, by the name a scenario file gives it: action = "player_dies".
+struct EventAction {
+    EventSpec::Kind kind;
+    const char* name;
+};
+inline constexpr EventAction EventActions[] = {
+    {EventSpec::Kind::TrainVanishes, "train_vanishes"},     {EventSpec::Kind::PlayerDies, "player_dies"},
+    {EventSpec::Kind::PlayerArrested, "player_arrested"},   {EventSpec::Kind::EngineerDies, "engineer_dies"},
+    {EventSpec::Kind::PlayerWalksTo, "player_walks_to"},    {EventSpec::Kind::PlayerTeleports, "player_teleports"},
+    {EventSpec::Kind::BlockDoor, "block_door"},             {EventSpec::Kind::PlayerWalks, "player_walks"},
+};
+
+inline const char* ActionName(EventSpec::Kind kind) {
+    for (const EventAction& action : EventActions) {
+        if (action.kind == kind) return action.name;
+    }
+    return "";
+}
+
 struct Expectation {
     enum class When { At, Within, During };
     std::string name;  // as the scenario file calls it, for the report
@@ -165,9 +184,5 @@ void BuildWorld(const Scenario& scenario, World& world);
 // A scenario's train as the world adds it: on the index of the track it names. Throws
 // std::runtime_error when no track has that name.
 TrainSpec PlacedTrain(const Scenario& scenario, const ScenarioTrain& train);
-
-// The control number of a name ("enter", "throttle", ...) or of a number's text.
-std::optional<int> ControlByName(const std::string& name);
-const char* ControlName(int control);
 
 }  // namespace sim

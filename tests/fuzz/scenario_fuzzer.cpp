@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "hook/hook.h"
+#include "run/scenario_run.h"
 #include "scenario/scenario.h"
-#include "scenario/scenario_run.h"
 #include "world/simulation.h"
 
 namespace {

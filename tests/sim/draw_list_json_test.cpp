@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "scenario/draw_list_json.h"
-#include "scenario/ride_record_json.h"
+#include "outputs/draw_list_json.h"
+#include "outputs/ride_record_json.h"
 
 namespace sim {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "hook/hook.h"
-#include "scenario/hand_recording.h"
+#include "outputs/hand_recording.h"
+#include "run/scenario_run.h"
 #include "scenario/scenario.h"
-#include "scenario/scenario_run.h"
 #include "support/case_name.h"
 
 namespace sim {

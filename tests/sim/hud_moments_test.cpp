@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/hud_moments.h"
+#include "outputs/hud_moments.h"
 
 namespace sim {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "hook/hook.h"
 #include "plugin/script_main.h"
+#include "run/scenario_run.h"
 #include "scenario/scenario.h"
-#include "scenario/scenario_run.h"
 #include "script_hook.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"

@@ -15,6 +15,7 @@
 
 #include "scenario/scenario.h"
 #include "support/case_name.h"
+#include "world/control_table.h"
 
 namespace sim {
 namespace {

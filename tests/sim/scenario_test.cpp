@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "hook/hook.h"
+#include "outputs/world_view.h"
+#include "run/expectations.h"
+#include "run/scenario_run.h"
 #include "scenario/scenario.h"
-#include "scenario/expectations.h"
-#include "scenario/scenario_run.h"
-#include "scenario/world_view.h"
 #include "support/case_name.h"
 
 namespace sim {

@@ -4,13 +4,21 @@
 # every number has bounds and is never wrapped round, a file or folder the tool would write
 # is checked before anything runs, --version prints the version, and --help (or help)
 # shows kelvane-sim's name, placeholders and types in words, the choices and an example.
-# Usage: usage_test.sh KELVANE_SIM VERSION
+# The commands are those of the tool's command table, as its --help lists them, and the
+# README names each of them and quotes the list as the tool gives it.
+# Usage: usage_test.sh KELVANE_SIM VERSION README
 set -uo pipefail
 source "$(dirname "$0")/checks.sh"
 tool=$(realpath "$1")
 version=$2
+readme=$(realpath "$3")
 enter_work_folder
 touch scenario.toml
+
+# The commands of the table, in its order: the first is the default, played without a name.
+commands=$("$tool" --help | sed -n '/^Subcommands:$/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
+check "--help lists the commands" test "$(echo "$commands" | wc -w)" -gt 1
+default_command=$(echo "$commands" | head -1)
 
 usage_error() {  # expected message, arguments...
     local message=$1; shift
@@ -23,7 +31,7 @@ usage_error() {  # expected message, arguments...
 }
 usage_error "kelvane-sim: unknown command 'rn' (did you mean 'run'?)" rn scenario.toml
 usage_error "kelvane-sim: unknown command 'lnit' (did you mean 'lint'?)" lnit
-usage_error "kelvane-sim: unknown command 'frobnicate'; the commands are ride, run," frobnicate
+usage_error "kelvane-sim: unknown command 'frobnicate'; the commands are $(echo $commands | sed 's/ /, /g') (see" frobnicate
 usage_error "kelvane-sim run: scenario is required" run
 usage_error "kelvane-sim run: scenario: no such file: no-such.toml" run no-such.toml
 usage_error "kelvane-sim run: scenario: $work is a folder, not a file" run "$work"
@@ -104,7 +112,8 @@ check "help is --help" cmp -s help help-word
 "$tool" soak --help >help-soak 2>&1
 check "help soak is soak --help" cmp -s help-soak help-word
 check "--help has an example of the default ride" grep -q "^  kelvane-sim  *play the default ride" help
-for command in run play config lint curves soak bench; do
+for command in $commands; do
+    [ "$command" = "$default_command" ] && continue
     check "--help has an example of $command" grep -q "^  kelvane-sim $command " help
 done
 "$tool" run --help >help 2>&1
@@ -114,12 +123,19 @@ check "run --help: DIR for the pictures" grep -q -- "--out DIR" help
 check "run --help: DIR for the game folder" grep -q -- "--game-dir DIR" help
 check "run --help: the progress choices as words" grep -q -- "--progress auto|bar|lines|none" help
 check "run --help: an example" grep -q "^Example: kelvane-sim run " help
-for command in ride run config lint curves play soak bench; do
+for command in $commands; do
     "$tool" "$command" --help >help 2>&1
     check "$command --help: an example" grep -q "^Example: kelvane-sim\\b" help
     check "$command --help: the usage line says kelvane-sim $command" grep -q "^Usage: kelvane-sim $command " help
     check "$command --help: types in words (no TEXT, UINT, INT, FLOAT)" \
         sh -c "! grep -Eq '\\b(TEXT|UINT|INT|FLOAT)\\b' help"
+done
+
+# The README's list of commands is the table's.
+"$tool" rn scenario.toml 2>unknown
+check "the README quotes the unknown command's list of commands as the tool gives it" grep -qxF "$(cat unknown)" "$readme"
+for command in $commands; do
+    check "the README tells of kelvane-sim $command" grep -q "^- \`kelvane-sim $command\\b\|^\`kelvane-sim $command\\b" "$readme"
 done
 
 finish "usage"

@@ -1,14 +1,28 @@
 #pragma once
+// The command table: every command of kelvane-sim, one row each. The tool's --help (the
+// commands, their summaries and examples), "did you mean", the unknown-command message and
+// the dispatch all read it (main.cpp). Adding a command is a row here, a file with its two
+// functions (its options and its run), a line in CMakeLists.txt and a test.
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "progress.h"
+#include "command_options.h"
 
 namespace kelvane_sim {
+
+// The Linux tool links what the Windows tool lacks: the pictures (cairo, pango, PLplot),
+// the play page's server (cpp-httplib), and the stand-in's C++ side, which soak and bench
+// drive. The Windows tool knows those commands by name only, to refuse them.
+#ifdef _WIN32
+inline constexpr bool LinuxTool = false;
+#define KELVANE_SIM_LINUX_TOOL_ONLY(addOptions, run) nullptr, nullptr, false
+#else
+inline constexpr bool LinuxTool = true;
+#define KELVANE_SIM_LINUX_TOOL_ONLY(addOptions, run) addOptions, run, true
+#endif
 
 // The one wording in which the Windows tool refuses what only the Linux tool does
 // (pictures, play, soak, bench), after "kelvane-sim: ", before any output or folder.
@@ -16,9 +30,69 @@ inline std::string LinuxToolOnly(const std::string& what) {
     return what + " is in the Linux tool only, not in kelvane-sim.exe";
 }
 
-// Starts the plug-in in the current folder, as the game would, and prints the 25
-// effective settings as "Key = value" in file order.
-int RunConfigCommand();
+// An example of a command in the tool's --help: "kelvane-sim ARGUMENTS", and what it shows.
+struct CommandExample {
+    const char* arguments;
+    const char* shows;
+};
+
+struct Command {
+    const char* name;
+    const char* summary;  // one line
+    CommandExample example;
+    // Adds the command's options, their checks and the example of its own --help.
+    void (*addOptions)(CommandOptions& options);
+    // Runs the command with the values its options were given; the tool's exit status.
+    int (*run)();
+    bool inThisBuild;
+};
+
+// Each row's two functions, in the command's file.
+void AddRideOptions(CommandOptions& options);
+int RideCommand();
+void AddRunOptions(CommandOptions& options);
+int RunCommand();
+void AddConfigOptions(CommandOptions& options);
+int ConfigCommand();
+void AddLintOptions(CommandOptions& options);
+int LintCommand();
+void AddCurvesOptions(CommandOptions& options);
+int CurvesCommand();
+void AddPlayOptions(CommandOptions& options);
+int PlayCommand();
+void AddSoakOptions(CommandOptions& options);
+int SoakCommand();
+void AddBenchOptions(CommandOptions& options);
+int BenchCommand();
+
+// In the order of the help. The first is what the tool does when no command is named.
+inline constexpr Command Commands[] = {
+    {"ride", "Play the built-in default ride and show its timeline (the default)",
+     {"", "play the default ride and show its timeline"}, AddRideOptions, RideCommand, true},
+    {"run", "Play a scenario file and check its expectations",
+     {"run scenarios/freight_ride.toml", "play a scenario file and check its expectations"}, AddRunOptions, RunCommand,
+     true},
+    {"config",
+     "Start the plug-in in the current folder and print its 25 effective settings (the start leaves Kelvane.log there)",
+     {"config", "print the 25 settings the plug-in starts with here"}, AddConfigOptions, ConfigCommand, true},
+    {"lint", "Say what the plug-in does with every line of a Kelvane.ini, without changing it",
+     {"lint Kelvane.ini", "say what the plug-in does with each line"}, AddLintOptions, LintCommand, true},
+    {"curves", "Show how trains accelerate, brake and derail under a Kelvane.ini's settings",
+     {LinuxTool ? "curves --out pictures" : "curves", "how trains accelerate, brake and derail"}, AddCurvesOptions,
+     CurvesCommand, true},
+    {"play", "Play a scenario's world in real time and drive it from a browser page (Linux tool only)",
+     {"play", "drive the default ride's world from a browser"},
+     KELVANE_SIM_LINUX_TOOL_ONLY(AddPlayOptions, PlayCommand)},
+    {"soak", "Random but reproducible play with faults, checking every frame (Linux only)",
+     {"soak --frames 100000 --seed 1", "random play with faults, checked every frame"},
+     KELVANE_SIM_LINUX_TOOL_ONLY(AddSoakOptions, SoakCommand)},
+    {"bench", "The plug-in's CPU time per frame in each phase, and the stand-in's speed (Linux only)",
+     {"bench --json bench.json", "the plug-in's CPU time per frame"},
+     KELVANE_SIM_LINUX_TOOL_ONLY(AddBenchOptions, BenchCommand)},
+};
+
+// What lint and curves do with the values of their options, apart from the command line,
+// writing to the streams given.
 
 // Says what the plug-in's reader does with each line of a Kelvane.ini (the one in the
 // folder, for a folder), which keys it misses, and the 25 settings a fresh start gets
@@ -32,58 +106,5 @@ int RunLintCommand(const std::filesystem::path& file, bool json, std::ostream& o
 // cannot be written.
 int RunCurvesCommand(const std::filesystem::path& file, const std::optional<std::filesystem::path>& outDir,
                      std::ostream& out, std::ostream& err);
-
-struct ScenarioOptions {
-    std::optional<std::filesystem::path> gameDir;  // default: a fresh temporary folder
-    std::optional<std::filesystem::path> trace;    // one JSON line per frame; "-" for standard output
-    std::optional<std::filesystem::path> out;      // the folder for hud.png, ride.png and map.png
-    ProgressStyle progress = ProgressStyle::Automatic;
-};
-
-// Plays a scenario file with the plug-in and checks its expectations: 0 when all hold,
-// 1 when one fails, 2 when the file cannot be read or a picture or trace not written.
-int RunScenarioCommand(const std::filesystem::path& scenario, const ScenarioOptions& options);
-
-// Plays the built-in default ride.
-int RunRideCommand(const ScenarioOptions& options);
-
-struct PlayOptions {
-    std::optional<std::filesystem::path> scenario;  // default: the default ride's world
-    std::optional<std::filesystem::path> gameDir;   // default: a fresh temporary folder
-    int port = 0;                                   // 0: a free one
-    std::optional<std::filesystem::path> record;    // the ride as a scenario file, written on stop
-    std::optional<std::filesystem::path> trace;     // one JSON line per frame
-};
-
-// Plays a scenario's world in real time, without its timeline, for a browser page on
-// 127.0.0.1 that shows it and sends the keys, until SIGINT or SIGTERM (Linux tool only).
-// 0 after a clean stop, 2 when the scenario cannot be read, the port cannot be had, or the
-// trace or the recording cannot be written.
-int RunPlayCommand(const PlayOptions& options);
-
-struct SoakOptions {
-    static constexpr std::uint64_t MostFrames = 1'000'000'000;  // about 193 game days at 60 frames a second
-    std::uint64_t frames = 100'000;
-    std::uint64_t seed = 1;
-    std::optional<std::filesystem::path> scenario;  // default: the default ride's world
-    std::optional<std::filesystem::path> gameDir;   // default: a fresh temporary folder
-    std::optional<std::filesystem::path> trace;     // "-" for standard output
-};
-
-// Random but reproducible play with faults over a scenario's world, checking every frame;
-// 0 when every check held, 1 naming the frame and the replay command when one broke.
-// Linux only.
-int RunSoakCommand(const SoakOptions& options);
-
-struct BenchOptions {
-    std::optional<std::filesystem::path> json;  // the same figures as JSON
-    double minTime = 0.1;                        // seconds of each run of each benchmark
-    int repetitions = 5;                         // runs; their median is reported
-};
-
-// The plug-in's CPU time and native calls per frame in each phase against a minimal
-// world, the stand-in hook's own costs, the configuration reload and the frames per
-// second of the whole stand-in on the default ride. Linux only.
-int RunBenchCommand(const BenchOptions& options);
 
 }  // namespace kelvane_sim

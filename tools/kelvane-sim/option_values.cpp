@@ -94,4 +94,41 @@ std::string FolderProblem(const fs::path& path) {
     return FileAbove(path);
 }
 
+std::string ExistingFileProblem(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) return "no such file: " + path.string();
+    if (fs::is_directory(status)) return path.string() + " is a folder, not a file";
+    return {};
+}
+
+namespace {
+
+// Whether two paths name one file, existing or not ("-" names standard output).
+bool SameFile(const std::optional<fs::path>& a, const std::optional<fs::path>& b) {
+    if (!a || !b || *a == "-" || *b == "-") return false;
+    std::error_code error;
+    const fs::path first = fs::weakly_canonical(*a, error);
+    const fs::path second = fs::weakly_canonical(*b, error);
+    return !error && first == second;
+}
+
+}  // namespace
+
+std::string OutputClash(const std::optional<fs::path>& scenario,
+                        const std::vector<std::pair<std::string, std::optional<fs::path>>>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [option, file] = outputs[i];
+        if (SameFile(file, scenario)) {
+            return option + ": " + file->string() + " is the scenario being played; name another file";
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameFile(file, outputs[j].second)) {
+                return outputs[j].first + " and " + option + " name one file: " + file->string();
+            }
+        }
+    }
+    return {};
+}
+
 }  // namespace kelvane_sim

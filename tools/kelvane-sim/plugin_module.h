@@ -9,9 +9,6 @@
 
 namespace kelvane_sim {
 
-// Whether this tool has what only the Linux tool has: pictures (--out), play, soak and bench.
-bool HasLinuxOnlyCommands();
-
 // Makes sure that the plug-in and the stand-in hook are there to start it on, before a
 // command that starts the plug-in does anything; throws, saying in one line what is
 // missing, when they are not (the Windows tool needs ScriptHookV.dll and Kelvane.asi

@@ -8,8 +8,6 @@
 
 namespace kelvane_sim {
 
-bool HasLinuxOnlyCommands() { return true; }
-
 // Both are linked in.
 void NeedStandIn(const std::string&) {}
 

@@ -63,8 +63,6 @@ Function StandInFunction(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
 }
 
-bool HasLinuxOnlyCommands() { return false; }
-
 void NeedStandIn(const std::string& command) {
     if (standIn != nullptr) return;
     const std::filesystem::path folder = ToolFolder();

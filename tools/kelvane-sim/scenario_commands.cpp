@@ -1,17 +1,23 @@
+// kelvane-sim ride and run: a scenario played with the plug-in, its timeline or trace, the
+// outcome of its expectations and, in the Linux tool, pictures of the ride.
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "command_options.h"
 #include "commands.h"
 #include "default_scenario.h"
 #include "game_folder.h"
 #include "host_api/kelvane_sim_host.h"
+#include "option_values.h"
+#include "pictures/ride_pictures.h"
 #include "plugin_module.h"
 #include "progress.h"
-#include "pictures/ride_pictures.h"
 #include "stop_signals.h"
 
 namespace kelvane_sim {
@@ -19,6 +25,36 @@ namespace kelvane_sim {
 namespace fs = std::filesystem;
 
 namespace {
+
+struct ScenarioOptions {
+    std::optional<fs::path> gameDir;  // default: a fresh temporary folder
+    std::optional<fs::path> trace;    // one JSON line per frame; "-" for standard output
+    std::optional<fs::path> out;      // the folder for hud.png, ride.png and map.png
+    ProgressStyle progress = ProgressStyle::Automatic;
+};
+
+// What the command line gives ride, and run.
+ScenarioOptions ride;
+fs::path runScenario;
+ScenarioOptions run;
+
+void AddScenarioOptions(CommandOptions& options, ScenarioOptions& values) {
+    options.Folder("--game-dir", values.gameDir, "Game folder to run in (default: a fresh temporary folder)");
+    options.OutputFile("--trace", values.trace,
+                       "Write one JSON line per frame to this file (- for standard output) instead of the timeline",
+                       StandardOutput::Allowed);
+    options
+        .FolderToWrite("--out", values.out,
+                       "Also write hud.png, ride.png and map.png into this folder (Linux tool only)")
+        .OnlyInTheLinuxTool();
+    options.Choice("--progress", values.progress,
+                   {{"auto", ProgressStyle::Automatic},
+                    {"bar", ProgressStyle::Bar},
+                    {"lines", ProgressStyle::Lines},
+                    {"none", ProgressStyle::None}},
+                   "Progress on standard error: auto (a bar on a terminal, a line every 10 % elsewhere, none "
+                   "when the trace goes to standard output), bar, lines or none");
+}
 
 // What the stand-in's sinks write to during a run.
 struct RunConsole {
@@ -74,7 +110,7 @@ int PlayScenario(const std::string& command, const std::function<int()>& load, c
     const bool traceToStdout = TraceOnStandardOutput(options);
     std::optional<fs::path> traceFile;
     if (options.trace && !traceToStdout) traceFile = fs::absolute(*options.trace);
-    if (options.out && !RidePicturesAvailable()) {
+    if (options.out && !LinuxTool) {
         std::cerr << "kelvane-sim: " << LinuxToolOnly(command + " --out (hud.png, ride.png, map.png)") << '\n';
         return 2;
     }
@@ -121,30 +157,48 @@ int PlayScenario(const std::string& command, const std::function<int()>& load, c
         std::cerr << "kelvane-sim: cannot write the trace to " << tracePath << '\n';
         return 2;
     }
-    if (out) {
-        std::string error;
-        if (!WriteRidePictures(console.rideRecord, *out, error)) {
-            std::cerr << "kelvane-sim: " << error << '\n';
-            return 2;
+    // Only the Linux tool draws: the Windows tool has refused --out before the run.
+    if constexpr (LinuxTool) {
+        if (out) {
+            std::string error;
+            if (!WriteRidePictures(console.rideRecord, *out, error)) {
+                std::cerr << "kelvane-sim: " << error << '\n';
+                return 2;
+            }
+            (traceToStdout ? std::cerr : std::cout)
+                << "pictures of the ride in " << options.out->string() << ": hud.png, ride.png, map.png\n";
         }
-        (traceToStdout ? std::cerr : std::cout)
-            << "pictures of the ride in " << options.out->string() << ": hud.png, ride.png, map.png\n";
     }
     return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-int RunScenarioCommand(const fs::path& scenario, const ScenarioOptions& options) {
-    const std::string path = fs::absolute(scenario).string();
-    return PlayScenario("run", [&] { return KsimLoadScenarioFile(path.c_str(), ToStderr, nullptr); },
-                        scenario.filename().string(), options);
+void AddRideOptions(CommandOptions& options) {
+    AddScenarioOptions(options, ride);
+    options.NoPlaceForWords("ride plays the built-in default ride and takes no file; kelvane-sim run FILE plays a "
+                            "scenario file");
+    options.Example(LinuxTool ? "kelvane-sim ride --out pictures   (the timeline, and hud.png, ride.png, map.png)"
+                              : "kelvane-sim ride   (the timeline and the outcome of the expectations)");
 }
 
-int RunRideCommand(const ScenarioOptions& options) {
+int RideCommand() {
     return PlayScenario(
         "ride", [] { return KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr); },
-        "the default ride", options);
+        "the default ride", ride);
+}
+
+void AddRunOptions(CommandOptions& options) {
+    options.ExistingFile("scenario", runScenario, "Scenario file (TOML)").Required();
+    AddScenarioOptions(options, run);
+    options.Example("kelvane-sim run scenarios/freight_ride.toml --trace ride.jsonl");
+    options.Check([] { return OutputClash(runScenario, {{"--trace", run.trace}}); });
+}
+
+int RunCommand() {
+    const std::string path = fs::absolute(runScenario).string();
+    return PlayScenario("run", [&] { return KsimLoadScenarioFile(path.c_str(), ToStderr, nullptr); },
+                        runScenario.filename().string(), run);
 }
 
 }  // namespace kelvane_sim

@@ -15,13 +15,13 @@
 
 #include "plugin/linux_entry.h"
 #include "host_api/kelvane_sim_host.h"
+#include "outputs/ride_record_json.h"
+#include "outputs/world_view.h"
 #include "pictures/hud_sheet.h"
+#include "pictures/ride_colours.h"
 #include "pictures/ride_map.h"
 #include "pictures/ride_pictures.h"
 #include "pictures/ride_plot.h"
-#include "pictures/ride_colours.h"
-#include "scenario/ride_record_json.h"
-#include "scenario/world_view.h"
 #include "support/temp_folder.h"
 
 namespace kelvane_sim {

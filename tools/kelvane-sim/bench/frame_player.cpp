@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "hook/hook.h"
 #include "script_hook.h"
+#include "world/control_table.h"
 
 namespace kelvane_sim {
 
@@ -14,8 +15,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Enter = 23;
-constexpr int Throttle = 71;
+constexpr int Enter = sim::ControlNumber("enter");
+constexpr int Throttle = sim::ControlNumber("throttle");
 
 // The script's side: frame updates, each timed where it runs.
 struct Slice {

@@ -10,9 +10,6 @@
 
 namespace kelvane_sim {
 
-// Whether this tool can draw it: the Windows tool carries no plotting library.
-bool CurvesPictureAvailable();
-
 // Writes the PNG, naming the settings' source (the INI file it read, or that the defaults
 // stand in for it); false with a reason when it cannot.
 bool WriteCurvesPicture(const std::vector<TypeCurves>& curves, const std::string& source, const std::filesystem::path& file,

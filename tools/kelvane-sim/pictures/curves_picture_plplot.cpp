@@ -198,8 +198,6 @@ Panel DerailmentPanel(const std::vector<TypeCurves>& curves, bool radius) {
 
 }  // namespace
 
-bool CurvesPictureAvailable() { return true; }
-
 bool WriteCurvesPicture(const std::vector<TypeCurves>& curves, const std::string& source, const std::filesystem::path& file,
                         std::string& error) {
     if (!StartPlplotPicture(file, PictureWidth, PictureHeight, error)) return false;

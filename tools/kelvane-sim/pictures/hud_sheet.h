@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "scenario/ride_record.h"
-#include "scenario/world_view.h"
+#include "outputs/ride_record.h"
+#include "outputs/world_view.h"
 
 namespace kelvane_sim {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "scenario/ride_record.h"
+#include "outputs/ride_record.h"
 
 namespace kelvane_sim {
 

@@ -2,14 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "outputs/ride_record_json.h"
 #include "pictures/hud_sheet.h"
 #include "pictures/ride_map.h"
 #include "pictures/ride_plot.h"
-#include "scenario/ride_record_json.h"
 
 namespace kelvane_sim {
-
-bool RidePicturesAvailable() { return true; }
 
 bool WriteRidePictures(const std::string& rideRecordJson, const std::filesystem::path& folder, std::string& error) {
     sim::RideRecord record;

@@ -6,9 +6,6 @@
 
 namespace kelvane_sim {
 
-// Whether this build of the tool draws pictures.
-bool RidePicturesAvailable();
-
 // Reads the ride record (the JSON the stand-in hands over) and writes the three pictures
 // into folder; false with a reason when it cannot.
 bool WriteRidePictures(const std::string& rideRecordJson, const std::filesystem::path& folder, std::string& error);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/ride_record.h"
+#include "outputs/ride_record.h"
 
 namespace kelvane_sim {
 

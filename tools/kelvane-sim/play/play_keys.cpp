@@ -1,41 +1,42 @@
 #include "play/play_keys.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include <nlohmann/json.hpp>
+
+#include "world/control_table.h"
 
 namespace kelvane_sim {
 
 namespace {
 
-// The game's default bindings. A key drives every control the game binds it to, in the
-// cab and on foot alike, and the plug-in reads only those of its own phase: W is both
-// walking forward and the throttle, F both entering (23) and leaving (75).
+// The keys a page may hold and how each walks. A key also drives every control that the
+// game binds to it by default (the stand-in's table of controls), in the cab and on foot
+// alike, and the plug-in reads only those of its own phase: W is both walking forward and
+// the throttle, F both entering and leaving.
 struct KeyBinding {
     const char* name;
-    std::initializer_list<int> controls;
     int walkX = 0;
     int walkY = 0;
     bool running = false;
 };
 
 const KeyBinding Bindings[] = {
-    {"w", {71}, 0, 1},      // throttle
-    {"s", {72}, 0, -1},     // brake
-    {"a", {34}, -1, 0},     // seat change, left
-    {"d", {35}, 1, 0},      // seat change, right
-    {"up", {}, 0, 1},
-    {"down", {}, 0, -1},
-    {"left", {}, -1, 0},
-    {"right", {}, 1, 0},
-    {"shift", {}, 0, 0, true},
-    {"f", {23, 75}},  // enter, leave
-    {"space", {76}},  // handbrake
-    {"x", {73}},      // derail
-    {"h", {74}},      // full beam
-    {"e", {86}},      // horn, engineer command
-    {"g", {113}},     // doors
+    {"w", 0, 1},
+    {"s", 0, -1},
+    {"a", -1, 0},
+    {"d", 1, 0},
+    {"up", 0, 1},
+    {"down", 0, -1},
+    {"left", -1, 0},
+    {"right", 1, 0},
+    {"shift", 0, 0, true},
+    {"f"},
+    {"space"},
+    {"x"},
+    {"h"},
+    {"e"},
+    {"g"},
 };
 
 constexpr std::size_t MaxHeldEntries = 64;
@@ -50,7 +51,9 @@ const KeyBinding* FindBinding(const std::string& name) {
 HeldInput InputOf(const std::vector<const KeyBinding*>& keys) {
     HeldInput input;
     for (const KeyBinding* key : keys) {
-        input.controls.insert(input.controls.end(), key->controls.begin(), key->controls.end());
+        for (const sim::GameControl& control : sim::GameControls) {
+            if (sim::IsDefaultKeyOf(key->name, control)) input.controls.push_back(control.number);
+        }
         input.walkX += key->walkX;
         input.walkY += key->walkY;
         input.running = input.running || key->running;

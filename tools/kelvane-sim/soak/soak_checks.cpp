@@ -5,14 +5,15 @@
 #include <set>
 
 #include "hook/hook.h"
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
+#include "world/control_table.h"
 #include "world/native_hashes.h"
 
 namespace kelvane_sim {
 
 namespace {
 
-constexpr int EnterControl = 23;
+constexpr int EnterControl = sim::ControlNumber("enter");
 
 std::string Hashes(const std::set<std::uint64_t>& hashes) {
     std::string text;

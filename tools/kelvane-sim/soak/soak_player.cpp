@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "world/control_table.h"
+
 namespace kelvane_sim {
 
 namespace {
@@ -18,17 +20,17 @@ struct ControlPlay {
 };
 
 constexpr std::array<ControlPlay, 11> Controls = {{
-    {23, 120, 1, 90},     // enter
-    {71, 90, 30, 900},    // throttle
-    {72, 300, 10, 240},   // brake
-    {76, 900, 10, 120},   // handbrake
-    {73, 600, 30, 300},   // manual derailment
-    {34, 900, 1, 30},     // seat left
-    {35, 900, 1, 30},     // seat right
-    {74, 900, 1, 30},     // full beam
-    {86, 400, 1, 60},     // horn, and the engineer command when short
-    {75, 1200, 1, 10},    // leave
-    {113, 600, 1, 30},    // doors
+    {sim::ControlNumber("enter"), 120, 1, 90},
+    {sim::ControlNumber("throttle"), 90, 30, 900},
+    {sim::ControlNumber("brake"), 300, 10, 240},
+    {sim::ControlNumber("handbrake"), 900, 10, 120},
+    {sim::ControlNumber("derail"), 600, 30, 300},
+    {sim::ControlNumber("seat_left"), 900, 1, 30},
+    {sim::ControlNumber("seat_right"), 900, 1, 30},
+    {sim::ControlNumber("full_beam"), 900, 1, 30},
+    {sim::ControlNumber("horn"), 400, 1, 60},  // the engineer command too, when short
+    {sim::ControlNumber("leave"), 1200, 1, 10},
+    {sim::ControlNumber("doors"), 600, 1, 30},
 }};
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "scenario/expectations.h"
+#include "run/expectations.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
 
 namespace sim {
 

@@ -1,12 +1,12 @@
-#include "scenario/timeline.h"
+#include "outputs/timeline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "scenario/scenario.h"
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
+#include "world/control_table.h"
 
 namespace sim {
 

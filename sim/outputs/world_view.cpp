@@ -1,4 +1,4 @@
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,23 +34,6 @@ std::string DescribeVehicle(const World& world, Handle vehicle) {
     const std::string train = TrainNameOf(world, vehicle);
     if (train.empty()) return "free vehicle " + std::to_string(vehicle);
     return train + " car " + std::to_string(CarIndex(world, vehicle));
-}
-
-const char* DefaultKeyOf(int control) {
-    switch (control) {
-        case 23:
-        case 75: return "F";
-        case 71: return "W";
-        case 72: return "S";
-        case 76: return "Space";
-        case 73: return "X";
-        case 74: return "H";
-        case 86: return "E";
-        case 113: return "G";
-        case 34: return "A";
-        case 35: return "D";
-        default: return "control";
-    }
 }
 
 std::string DescribePlayerPlace(const World& world) {

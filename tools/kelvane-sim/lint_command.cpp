@@ -1,8 +1,11 @@
+// kelvane-sim lint: what the plug-in's reader does with every line of a Kelvane.ini.
+
 #include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <string>
 
+#include "command_options.h"
 #include "commands.h"
 #include "ini/config_file_state.h"
 #include "config/config_report_text.h"
@@ -114,6 +117,23 @@ void PrintJson(const std::filesystem::path& path, const LintReport& lint, std::o
 }
 
 }  // namespace
+
+namespace {
+
+// What the command line gives lint.
+std::filesystem::path lintFile = "Kelvane.ini";
+bool lintJson = false;
+
+}  // namespace
+
+void AddLintOptions(CommandOptions& options) {
+    options.FileOrFolder("path", lintFile,
+                         "The INI file, or the game folder that holds it (default: Kelvane.ini in the current folder)");
+    options.Flag("--json", lintJson, "Give the report as JSON");
+    options.Example("kelvane-sim lint \"$GAME/Kelvane.ini\" --json");
+}
+
+int LintCommand() { return RunLintCommand(lintFile, lintJson, std::cout, std::cerr); }
 
 int RunLintCommand(const std::filesystem::path& given, bool json, std::ostream& out, std::ostream& err) {
     if (given.empty()) {

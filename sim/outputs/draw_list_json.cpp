@@ -1,4 +1,4 @@
-#include "scenario/draw_list_json.h"
+#include "outputs/draw_list_json.h"
 
 #include <cstddef>
 

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "scenario/draw_list_json.h"
-#include "scenario/ride_record.h"
+#include "outputs/draw_list_json.h"
+#include "outputs/ride_record.h"
 
 namespace nlohmann {
 

@@ -2,25 +2,29 @@
 // checking after every frame what must always hold.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "command_options.h"
 #include "commands.h"
 #include "default_scenario.h"
 #include "game_folder.h"
 #include "hook/hook.h"
+#include "outputs/trace.h"
+#include "option_values.h"
 #include "plugin_module.h"
+#include "progress.h"
+#include "run/scenario_run.h"
 #include "scenario/scenario.h"
-#include "scenario/scenario_run.h"
-#include "scenario/trace.h"
 #include "soak/crash_report.h"
 #include "soak/crash_walls.h"
 #include "soak/ini_watch.h"
 #include "soak/log_watch.h"
-#include "progress.h"
 #include "soak/resident_memory.h"
 #include "soak/soak_checks.h"
 #include "soak/soak_faults.h"
@@ -40,6 +44,18 @@
 namespace kelvane_sim {
 
 namespace {
+
+struct SoakOptions {
+    static constexpr std::uint64_t MostFrames = 1'000'000'000;  // about 193 game days at 60 frames a second
+    std::uint64_t frames = 100'000;
+    std::uint64_t seed = 1;
+    std::optional<std::filesystem::path> scenario;  // default: the default ride's world
+    std::optional<std::filesystem::path> gameDir;   // default: a fresh temporary folder
+    std::optional<std::filesystem::path> trace;     // "-" for standard output
+};
+
+// What the command line gives soak.
+SoakOptions soak;
 
 constexpr double MiB = 1024.0 * 1024.0;
 constexpr double MostMemoryGrowth = 1.0 * MiB;
@@ -144,8 +160,6 @@ SoakOutcome Play(const SoakOptions& options, sim::Simulation& simulation, SoakPl
     return run;
 }
 
-}  // namespace
-
 int RunSoakCommand(const SoakOptions& options) {
     const std::string origin = options.scenario ? options.scenario->string() : "the default ride";
     const sim::Scenario scenario = options.scenario
@@ -229,5 +243,25 @@ int RunSoakCommand(const SoakOptions& options) {
     }
     return 1;
 }
+
+}  // namespace
+
+void AddSoakOptions(CommandOptions& options) {
+    options.WholeNumber("--frames", soak.frames, 1, SoakOptions::MostFrames, "N",
+                        "Frames to play, from 1 to " + std::to_string(SoakOptions::MostFrames) + " (default: 100000)");
+    options.WholeNumber("--seed", soak.seed, 0, std::numeric_limits<std::uint64_t>::max(), "N",
+                        "Seed of every random choice, from 0 to 18446744073709551615; the same seed replays the run "
+                        "(default: 1)");
+    options.ExistingFile("--scenario", soak.scenario, "Scenario whose world to play in (default: the default ride)");
+    options.Folder("--game-dir", soak.gameDir,
+                   "Game folder to run in, whose Kelvane.ini the soak garbles and deletes (default: a fresh temporary "
+                   "folder)");
+    options.OutputFile("--trace", soak.trace, "Write one JSON line per frame to this file (- for standard output)",
+                       StandardOutput::Allowed);
+    options.Example("kelvane-sim soak --frames 100000 --seed 7   (the same seed replays the same run)");
+    options.Check([] { return OutputClash(soak.scenario, {{"--trace", soak.trace}}); });
+}
+
+int SoakCommand() { return RunSoakCommand(soak); }
 
 }  // namespace kelvane_sim

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenario/float_json.h"
+#include "outputs/float_json.h"
 #include "world/frame_record.h"
 
 namespace sim {

@@ -1,9 +1,9 @@
-#include "scenario/ride_recorder.h"
+#include "outputs/ride_recorder.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
 
 namespace sim {
 

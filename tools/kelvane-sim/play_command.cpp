@@ -15,10 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "command_options.h"
 #include "commands.h"
 #include "default_scenario.h"
 #include "game_folder.h"
 #include "host_api/kelvane_sim_host.h"
+#include "option_values.h"
 #include "play/play_page.h"
 #include "play/play_server.h"
 #include "plugin_module.h"
@@ -27,6 +29,18 @@
 namespace kelvane_sim {
 
 namespace {
+
+struct PlayOptions {
+    std::optional<std::filesystem::path> scenario;  // default: the default ride's world
+    std::optional<std::filesystem::path> gameDir;   // default: a fresh temporary folder
+    int port = 0;                                   // 0: a free one
+    std::optional<std::filesystem::path> record;    // the ride as a scenario file, written on stop
+    bool replaceRecording = false;                  // the file that record names, if there is one
+    std::optional<std::filesystem::path> trace;     // one JSON line per frame
+};
+
+// What the command line gives play.
+PlayOptions play;
 
 using Clock = std::chrono::steady_clock;
 
@@ -137,8 +151,6 @@ void PlayInRealTime(PlayServer& server, HeldKeys& keys, const std::string& recor
     }
 }
 
-}  // namespace
-
 int RunPlayCommand(const PlayOptions& options) {
     // From the start, so that a stop while starting up still cleans up.
     StopSignals signals;
@@ -220,5 +232,31 @@ int RunPlayCommand(const PlayOptions& options) {
     std::fflush(stdout);
     return status;
 }
+
+}  // namespace
+
+void AddPlayOptions(CommandOptions& options) {
+    options.ExistingFile("scenario", play.scenario, "Scenario file (TOML; default: the default ride's world)");
+    options.WholeNumber("--port", play.port, 1, 65535, "PORT",
+                        "Port on 127.0.0.1, from 1 to 65535 (default: a free one)");
+    options.Folder("--game-dir", play.gameDir, "Game folder to run in (default: a fresh temporary folder)");
+    options.Example("kelvane-sim play scenarios/tram_ride.toml --port 8080   (then open the address it prints)");
+    options.OutputFile("--record", play.record,
+                       "On stop, write the ride as a scenario file that kelvane-sim run replays frame for frame",
+                       StandardOutput::Refused);
+    options.Flag("--force", play.replaceRecording, "Replace the --record file if it exists");
+    options.OutputFile("--trace", play.trace, "Write one JSON line per frame into this file, as run --trace does",
+                       StandardOutput::Refused);
+    // Known before the ride: a recording never replaces a file unasked, and no output is
+    // written over the scenario being played or over another output.
+    options.Check([]() -> std::string {
+        if (play.record && std::filesystem::exists(*play.record) && !play.replaceRecording) {
+            return "--record: " + play.record->string() + " exists; add --force to replace it";
+        }
+        return OutputClash(play.scenario, {{"--trace", play.trace}, {"--record", play.record}});
+    });
+}
+
+int PlayCommand() { return RunPlayCommand(play); }
 
 }  // namespace kelvane_sim

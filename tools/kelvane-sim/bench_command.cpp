@@ -13,21 +13,31 @@
 #include <vector>
 
 #include "bench/frame_player.h"
+#include "command_options.h"
 #include "commands.h"
 #include "config/config_reader.h"
 #include "config/default_config_writer.h"
 #include "default_scenario.h"
 #include "game_folder.h"
-#include "host/natives.h"
 #include "hook/hook.h"
+#include "host/natives.h"
 #include "plugin_module.h"
+#include "run/scenario_run.h"
 #include "scenario/scenario.h"
-#include "scenario/scenario_run.h"
 #include "world/simulation.h"
 
 namespace kelvane_sim {
 
 namespace {
+
+struct BenchOptions {
+    std::optional<std::filesystem::path> json;  // the same figures as JSON
+    double minTime = 0.1;                        // seconds of each run of each benchmark
+    int repetitions = 5;                         // runs; their median is reported
+};
+
+// What the command line gives bench.
+BenchOptions bench;
 
 constexpr double TargetMicroseconds = 2.0;
 // Frames per script slice, and so per benchmark iteration.
@@ -128,8 +138,6 @@ void RegisterAll(const BenchOptions& options, FramePlayer& player, const std::ve
     }, false);
 }
 
-}  // namespace
-
 int RunBenchCommand(const BenchOptions& options) {
     std::optional<std::filesystem::path> json;
     if (options.json) json = std::filesystem::absolute(*options.json);
@@ -218,5 +226,18 @@ int RunBenchCommand(const BenchOptions& options) {
     }
     return 0;
 }
+
+}  // namespace
+
+void AddBenchOptions(CommandOptions& options) {
+    options.OutputFile("--json", bench.json, "Also write the figures to this file as JSON", StandardOutput::Refused);
+    options.Decimal("--min-time", bench.minTime, 0.001, 60.0, "seconds", "SECONDS",
+                    "Seconds of each run of each benchmark, from 0.001 to 60 (default: 0.1)");
+    options.WholeNumber("--repetitions", bench.repetitions, 1, 1000, "N",
+                        "Runs of each benchmark, from 1 to 1000; the median is reported (default: 5)");
+    options.Example("kelvane-sim bench --json bench.json --repetitions 9");
+}
+
+int BenchCommand() { return RunBenchCommand(bench); }
 
 }  // namespace kelvane_sim

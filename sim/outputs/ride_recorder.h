@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "scenario/hud_moments.h"
-#include "scenario/ride_record.h"
+#include "outputs/hud_moments.h"
+#include "outputs/ride_record.h"
 #include "world/world.h"
 
 namespace sim {

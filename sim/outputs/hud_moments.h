@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/ride_record.h"
+#include "outputs/ride_record.h"
 #include "world/frame_record.h"
 
 namespace sim {

@@ -1,7 +1,13 @@
+// kelvane-sim curves: how trains drive under a Kelvane.ini's settings, as a table and, in
+// the Linux tool, as a picture. The command stands above both: the curves come from ini/,
+// the picture of them from pictures/.
+
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <string>
 
+#include "command_options.h"
 #include "commands.h"
 #include "config/config_reader.h"
 #include "config/settings.h"
@@ -104,7 +110,7 @@ int RunCurvesCommand(const fs::path& given, const std::optional<fs::path>& outDi
         err << "kelvane-sim curves: " << EmptyPath << " (see kelvane-sim curves --help)\n";
         return 2;
     }
-    if (outDir && !CurvesPictureAvailable()) {
+    if (outDir && !LinuxTool) {
         err << "kelvane-sim: " << LinuxToolOnly("curves --out (curves.png)") << '\n';
         return 2;
     }
@@ -133,16 +139,36 @@ int RunCurvesCommand(const fs::path& given, const std::optional<fs::path>& outDi
                                             ComputeCurves(kelvane::Tram, settings)};
 
     PrintTable(out, file, curves);
-    if (!outDir) return 0;
-    fs::create_directories(*outDir, error);
-    const fs::path picture = *outDir / "curves.png";
-    std::string failure;
-    if (!WriteCurvesPicture(curves, source, picture, failure)) {
-        err << "kelvane-sim: " << failure << '\n';
-        return 2;
+    // Only the Linux tool draws: the Windows tool has refused --out above.
+    if constexpr (LinuxTool) {
+        if (!outDir) return 0;
+        fs::create_directories(*outDir, error);
+        const fs::path picture = *outDir / "curves.png";
+        std::string failure;
+        if (!WriteCurvesPicture(curves, source, picture, failure)) {
+            err << "kelvane-sim: " << failure << '\n';
+            return 2;
+        }
+        out << "\nwrote " << picture.string() << '\n';
     }
-    out << "\nwrote " << picture.string() << '\n';
     return 0;
 }
+
+namespace {
+
+// What the command line gives curves.
+fs::path curvesFile = "Kelvane.ini";
+std::optional<fs::path> curvesOut;
+
+}  // namespace
+
+void AddCurvesOptions(CommandOptions& options) {
+    options.FileOrFolder("path", curvesFile,
+                         "The INI file, or the game folder that holds it (default: Kelvane.ini in the current folder)");
+    options.Folder("--out", curvesOut, "Also write curves.png into this folder (Linux tool only)").OnlyInTheLinuxTool();
+    options.Example(LinuxTool ? "kelvane-sim curves Kelvane.ini --out pictures" : "kelvane-sim curves Kelvane.ini");
+}
+
+int CurvesCommand() { return RunCurvesCommand(curvesFile, curvesOut, std::cout, std::cerr); }
 
 }  // namespace kelvane_sim

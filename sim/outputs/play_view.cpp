@@ -1,12 +1,12 @@
-#include "scenario/play_view.h"
+#include "outputs/play_view.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "scenario/draw_list_json.h"
-#include "scenario/float_json.h"
-#include "scenario/world_view.h"
+#include "outputs/draw_list_json.h"
+#include "outputs/float_json.h"
+#include "outputs/world_view.h"
 
 namespace sim {
 

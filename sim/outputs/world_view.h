@@ -15,10 +15,6 @@ namespace sim {
 // scaleX / scaleY. The play page is sent this figure with the scene.
 inline constexpr double TextEmPerScale = 1.0 / 16.0;
 
-// The key that drives a control of input group 2 by the game's defaults ("F" for both 23
-// and 75, "E" for 86), or "control" for one the plug-in does not use.
-const char* DefaultKeyOf(int control);
-
 // "on foot", "freight car 0 seat 0", "free vehicle 12 seat -1".
 std::string DescribePlayerPlace(const World& world);
 

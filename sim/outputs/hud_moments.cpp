@@ -1,9 +1,9 @@
-#include "scenario/hud_moments.h"
+#include "outputs/hud_moments.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "scenario/trace.h"
+#include "outputs/trace.h"
 
-#include "scenario/draw_list_json.h"
-#include "scenario/float_json.h"
-#include "scenario/world_view.h"
+#include "outputs/draw_list_json.h"
+#include "outputs/float_json.h"
+#include "outputs/world_view.h"
 
 namespace sim {
 

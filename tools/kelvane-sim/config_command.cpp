@@ -1,8 +1,12 @@
+// kelvane-sim config: the plug-in started in the current folder, as the game starts it, and
+// the settings it holds then.
+
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "command_options.h"
 #include "commands.h"
 #include "config/config_log.h"
 #include "config/settings.h"
@@ -48,7 +52,12 @@ std::optional<fs::file_time_type> LogWritten() {
 
 }  // namespace
 
-int RunConfigCommand() {
+void AddConfigOptions(CommandOptions& options) {
+    options.Example("kelvane-sim config   (in the game folder: writes Kelvane.ini there if it is missing, and "
+                    "Kelvane.log)");
+}
+
+int ConfigCommand() {
     NeedStandIn("config");
     const ConfigFileState before = InspectConfigFile(kelvane::ConfigFileName);
     const std::optional<fs::file_time_type> logBefore = LogWritten();

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "scenario/expectations.h"
-#include "scenario/ride_record.h"
+#include "outputs/ride_record.h"
+#include "run/expectations.h"
 #include "scenario/scenario.h"
 #include "world/simulation.h"
 

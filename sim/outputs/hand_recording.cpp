@@ -1,4 +1,4 @@
-#include "scenario/hand_recording.h"
+#include "outputs/hand_recording.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "scenario/world_view.h"
+#include "outputs/world_view.h"
+#include "world/control_table.h"
 
 namespace sim {
 
@@ -344,8 +345,9 @@ std::string HandRecording::Write(const Scenario& source, double gameTimeNow,
     }
     out << "# Walking, as the page asked for it in each frame: a direction, or none to stand.\n";
     for (const WalkChange& change : walks_) {
-        out << "[[events]]\naction = \"player_walks\"\nat = " << FrameTime(change.frame, gameTimeNow) << "  # frame "
-            << change.frame << "\ndirection = [" << Exact(change.walk.x) << ", " << Exact(change.walk.y) << "]\n";
+        out << "[[events]]\naction = \"" << ActionName(EventSpec::Kind::PlayerWalks) << "\"\nat = "
+            << FrameTime(change.frame, gameTimeNow) << "  # frame " << change.frame << "\ndirection = ["
+            << Exact(change.walk.x) << ", " << Exact(change.walk.y) << "]\n";
         if (change.walk.running) out << "run = true\n";
         out << '\n';
     }

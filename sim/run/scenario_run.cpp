@@ -1,14 +1,13 @@
-#include "scenario/scenario_run.h"
+#include "run/scenario_run.h"
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "hook/hook.h"
-#include "scenario/ride_recorder.h"
-#include "scenario/timeline.h"
-#include "scenario/trace.h"
+#include "outputs/ride_recorder.h"
+#include "outputs/timeline.h"
+#include "outputs/trace.h"
 
 namespace sim {
 
@@ -42,28 +41,6 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, Simulation& simulation)
     }
     if (!frameTimesAdvance) throw std::invalid_argument("a scenario's frame times must be above 0 and finite");
     BuildWorld(scenario, simulation.world());
-}
-
-float FrameTimeOf(const Scenario& scenario, std::uint64_t frame) {
-    float frameTime = scenario.frameTime;
-    for (const FrameTimeOverride& change : scenario.frameTimeOverrides) {
-        if (frame >= change.firstFrame && frame < change.firstFrame + change.frames) frameTime = change.frameTime;
-    }
-    return frameTime;
-}
-
-double FrameStartTime(const Scenario& scenario, std::uint64_t frame) {
-    // The frame time changes only where an override starts or ends.
-    std::set<std::uint64_t> changes{0, frame};
-    for (const FrameTimeOverride& change : scenario.frameTimeOverrides) {
-        changes.insert(std::min(change.firstFrame, frame));
-        changes.insert(std::min(change.firstFrame + change.frames, frame));
-    }
-    double time = 0.0;
-    for (auto from = changes.begin(), to = std::next(from); to != changes.end(); ++from, ++to) {
-        time += static_cast<double>(*to - *from) * static_cast<double>(FrameTimeOf(scenario, *from));
-    }
-    return time;
 }
 
 std::set<int> ScenarioRunner::HeldAt(double time) {
