@@ -104,6 +104,16 @@ TEST(PageKeys, HoldEveryControlOfTheGameByItsDefaultKey) {
     }
 }
 
+// The page's help (its `?`) shows each control's default key, so that a player of the page
+// can find every control.
+TEST(PageKeys, TheHelpShowsTheKeyOfEveryControl) {
+    const std::string page = PlayPageHtml;
+    for (const sim::GameControl& control : sim::GameControls) {
+        EXPECT_NE(page.find("<kbd>" + std::string(control.defaultKey) + "</kbd>"), std::string::npos)
+            << "the page's help shows no key " << control.defaultKey << " (" << control.name << ")";
+    }
+}
+
 // The page's script names each key it sends (its KEYS map, from the browser's key codes);
 // the server knows each by that name. A key in one and not the other is either never sent
 // or refused.
