@@ -16,15 +16,18 @@ struct TrackSpec {
     std::string name;
     std::vector<Vec3> points;
     bool loop = false;
+    bool operator==(const TrackSpec&) const = default;
 };
 
 struct ScenarioTrain {
     TrainSpec train;
     std::string trackName;
+    bool operator==(const ScenarioTrain&) const = default;
 };
 
 struct WallSpec {
     Vec3 from, to;
+    bool operator==(const WallSpec&) const = default;
 };
 
 // Frames [firstFrame, firstFrame + frames) take this frame time instead of the usual one.
@@ -32,6 +35,7 @@ struct FrameTimeOverride {
     std::uint64_t firstFrame = 0;
     std::uint64_t frames = 1;
     float frameTime = 0.0f;
+    bool operator==(const FrameTimeOverride&) const = default;
 };
 
 // A control of input group 2 held from `at` for `hold` seconds; always for at least the
@@ -40,6 +44,7 @@ struct InputSpec {
     int control = 0;
     double at = 0.0;
     double hold = 0.0;
+    bool operator==(const InputSpec&) const = default;
 };
 
 struct EventSpec {
@@ -68,6 +73,7 @@ struct EventSpec {
     // this direction of the plane (zero: stand), running or not, as a play page does.
     Vec3 direction;
     bool run = false;
+    bool operator==(const EventSpec&) const = default;
 };
 
 // What an event does, by the name a scenario file gives it: action = "player_dies".
@@ -136,6 +142,7 @@ struct Expectation {
     // At most so many strangers by then: peds the game put into an empty seat of an ambient
     // vehicle because it was asked who sat there.
     std::optional<int> strangersMax;
+    bool operator==(const Expectation&) const = default;
 };
 
 struct Scenario {
@@ -154,6 +161,9 @@ struct Scenario {
     std::vector<InputSpec> inputs;
     std::vector<EventSpec> events;
     std::vector<Expectation> expectations;
+    // Member by member, so that a part added later is compared too: a recorded ride must
+    // read back in the very world it was played in.
+    bool operator==(const Scenario&) const = default;
 };
 
 // The most frames a run plays; a scenario whose frame times would need more is refused.

@@ -52,6 +52,7 @@ enum class Gait { Walk, Run };
 struct CarSpec {
     ModelHash model = 0;
     bool reversed = false;
+    bool operator==(const CarSpec&) const = default;
 };
 
 struct TrainSpec {
@@ -66,6 +67,7 @@ struct TrainSpec {
     bool passenger = false;  // and one in seat 0
     // A script's mission vehicle; otherwise ambient, as the game's own trains are.
     bool mission = false;
+    bool operator==(const TrainSpec&) const = default;
 };
 
 // A ped the game created in an empty seat of an ambient vehicle because a script asked who

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "host/natives.h"
 #include "script_hook.h"
 #include "support/all_natives.h"
+#include "support/temp_folder.h"
 
 namespace kelvane {
 namespace {
@@ -46,6 +49,22 @@ TEST_F(NativeWrappers, EachSendsTheHashAndArgumentCountOfItsNative) {
         hashes.insert(native.hash);
     }
     EXPECT_EQ(hashes.size(), std::size(AllNatives)) << "every native has a hash of its own";
+}
+
+// A wrapper without its row in the tests' list of natives would be checked against nothing
+// but the world's table.
+TEST(NativeList, HasARowForEveryWrapper) {
+    const std::string wrappers = kelvane_test::ReadFile(NATIVE_WRAPPERS_SOURCE);
+    const std::regex invoke(R"(Invoke<[^>]*>\((0x[0-9A-Fa-f]+))");
+    int found = 0;
+    for (auto it = std::sregex_iterator(wrappers.begin(), wrappers.end(), invoke); it != std::sregex_iterator(); ++it) {
+        ++found;
+        const std::uint64_t hash = std::stoull((*it)[1], nullptr, 16);
+        const bool listed = std::any_of(std::begin(AllNatives), std::end(AllNatives),
+                                        [&](const NativeCase& native) { return native.hash == hash; });
+        EXPECT_TRUE(listed) << "the wrapper of " << (*it)[1] << " has no row in tests/support/all_natives.h";
+    }
+    EXPECT_GT(found, 0) << "no wrapper read from " << NATIVE_WRAPPERS_SOURCE;
 }
 
 TEST_F(NativeWrappers, IntegersFillTheLowHalfWithoutSignExtension) {

@@ -1,7 +1,8 @@
-// scenarios/README.md against the loader: the keys each table accepts, the control names,
-// the event actions and the examples. The reference marks each list it keeps with an HTML
-// comment (<!-- keys: track -->, <!-- controls -->, <!-- actions -->) before a Markdown
-// table whose first column is the key or name in backticks.
+// scenarios/README.md against the loader: the keys each table accepts, the controls (names,
+// numbers and default keys), the event actions and the examples. The reference marks each
+// list it keeps with an HTML comment (<!-- keys: track -->, <!-- controls -->,
+// <!-- actions -->) before a Markdown table whose first column is the key or name in
+// backticks.
 
 #include <gtest/gtest.h>
 
@@ -142,15 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "an expectation"}),
     kelvane_test::CaseName{});
 
-TEST(ScenarioReference, ListsEveryControlNameWithItsNumber) {
+TEST(ScenarioReference, ListsEveryControlNameWithItsNumberAndDefaultKey) {
     const auto tables = MarkedTables(ReferenceText());
     ASSERT_EQ(tables.count("controls"), 1u);
     std::set<std::string> listed;
     for (const auto& row : tables.at("controls")) {
-        ASSERT_GE(row.size(), 2u);
+        ASSERT_GE(row.size(), 3u);
         const std::string name = Unquoted(row[0]);
         listed.insert(name);
         EXPECT_EQ(ControlByName(name), std::stoi(row[1])) << name;
+        EXPECT_EQ(row[2], DefaultKeyOf(std::stoi(row[1]))) << "the default key of " << name;
     }
     // Every number that has a name appears under that name.
     for (int control = 0; control < 400; ++control) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -614,6 +615,20 @@ TEST_F(WorldTest, EveryNativeThePlugInCallsIsKnown) {
     for (const kelvane_test::NativeCase& native : kelvane_test::AllNatives) native.call();
     EXPECT_TRUE(hook::UnknownNatives().empty());
     for (const auto& [hash, fault] : hook::ArgumentCountFaults()) ADD_FAILURE() << hook::Describe(fault);
+}
+
+// The hook checks the count of arguments pushed only for a native whose count the world's
+// table declares; without its row there, a wrong count would pass unseen.
+TEST(NativeHashes, DeclareTheArgumentCountOfEveryNativeThePlugInCalls) {
+    for (const kelvane_test::NativeCase& called : kelvane_test::AllNatives) {
+        const auto row = std::find_if(std::begin(native::Natives), std::end(native::Natives),
+                                      [&](const native::NativeInfo& info) { return info.hash == called.hash; });
+        if (row == std::end(native::Natives)) {
+            ADD_FAILURE() << called.name << " has no row in Natives[] of sim/world/native_hashes.h";
+        } else {
+            EXPECT_EQ(row->arguments, called.argumentCount) << called.name;
+        }
+    }
 }
 
 TEST_F(WorldTest, HandlesThatDoNotExistGetZerosAndChangeNothing) {

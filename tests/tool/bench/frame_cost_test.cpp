@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "bench/frame_player.h"
+#include "bench/minimal_world.h"
 #include "cab/autopilot.h"
 #include "config/config_reader.h"
 #include "config/default_config_writer.h"
 #include "config/settings.h"
 #include "hook/hook.h"
 #include "ini/ini_lint.h"
+#include "support/all_natives.h"
 #include "support/case_name.h"
 #include "support/default_settings.h"
 #include "support/temp_folder.h"
@@ -49,6 +51,16 @@ protected:
 
     FramePlayer player;
 };
+
+// A native that the minimal world does not answer is answered with zeros, which the
+// plug-in's frame may take another way on: the bench would measure another frame.
+TEST(MinimalWorld, AnswersEveryNativeThePlugInCalls) {
+    sim::hook::Reset();
+    RegisterMinimalWorld();
+    for (const kelvane_test::NativeCase& native : kelvane_test::AllNatives) native.call();
+    for (const std::uint64_t hash : sim::hook::UnknownNatives()) ADD_FAILURE() << "no answer to 0x" << std::hex << hash;
+    sim::hook::Reset();
+}
 
 TEST_F(FrameCosts, NoPhasesFrameMakesMoreCallsAtAHigherFrameRate) {
     for (const PhaseFrame& phase : PhaseFrames()) {

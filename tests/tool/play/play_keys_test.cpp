@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "play/play_keys.h"
+#include "play/play_page.h"
+#include "world/control_table.h"
 
 namespace kelvane_sim {
 namespace {
@@ -81,6 +88,50 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"FractionalSequence", R"({"seq": 1.5, "held": []})", "whole number"},
                     RefusedCase{"TooManyEntries", HeldList(65), "more than 64 keys"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// A control's default key is a key the page holds: a control added to the stand-in's table
+// with a key the page lacks could not be played by hand.
+TEST(PageKeys, HoldEveryControlOfTheGameByItsDefaultKey) {
+    for (const sim::GameControl& control : sim::GameControls) {
+        std::string key = control.defaultKey;
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string error;
+        const auto message = ParseKeyMessage(R"({"held": [")" + key + R"("]})", error);
+        ASSERT_TRUE(message.has_value()) << control.name << ": " << error;
+        const std::vector<int>& held = message->input.controls;
+        EXPECT_NE(std::find(held.begin(), held.end(), control.number), held.end())
+            << "the page's key " << key << " does not hold " << control.name << " (" << control.number << ")";
+    }
+}
+
+// The page's help (its `?`) shows each control's default key, so that a player of the page
+// can find every control.
+TEST(PageKeys, TheHelpShowsTheKeyOfEveryControl) {
+    const std::string page = PlayPageHtml;
+    for (const sim::GameControl& control : sim::GameControls) {
+        EXPECT_NE(page.find("<kbd>" + std::string(control.defaultKey) + "</kbd>"), std::string::npos)
+            << "the page's help shows no key " << control.defaultKey << " (" << control.name << ")";
+    }
+}
+
+// The page's script names each key it sends (its KEYS map, from the browser's key codes);
+// the server knows each by that name. A key in one and not the other is either never sent
+// or refused.
+TEST(PageKeys, ThePageSendsExactlyTheKeysTheServerKnows) {
+    const std::string page = PlayPageHtml;
+    const std::size_t start = page.find("const KEYS = {");
+    ASSERT_NE(start, std::string::npos) << "the page has no KEYS map";
+    const std::string map = page.substr(start, page.find("};", start) - start);
+    std::set<std::string> sent;
+    const std::regex name(R"(:\s*'([a-z]+)')");
+    for (auto it = std::sregex_iterator(map.begin(), map.end(), name); it != std::sregex_iterator(); ++it) {
+        sent.insert((*it)[1]);
+    }
+    std::set<std::string> known;
+    std::istringstream names(KnownKeyNames());
+    for (std::string each; std::getline(names >> std::ws, each, ',');) known.insert(each);
+    EXPECT_EQ(sent, known);
+}
 
 }  // namespace
 }  // namespace kelvane_sim

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "config/config_log.h"
 #include "config/config_text.h"
@@ -18,6 +20,7 @@
 #include "soak/crash_walls.h"
 #include "soak/ini_watch.h"
 #include "soak/log_watch.h"
+#include "soak/soak_faults.h"
 #include "soak/soak_checks.h"
 #include "soak/unwritable_folder.h"
 #include "support/temp_folder.h"
@@ -263,6 +266,19 @@ TEST(CrashWalls, StopAWreckSlidingAlongTheTrackWithinFifteenMetres) {
     EXPECT_LT(stopped.position.x, 515.0);
     EXPECT_EQ(stopped.velocity.x, 0.0);
     sim::hook::Reset();
+}
+
+// The counts and the summary cover FaultKinds kinds of fault: a kind added after the last
+// without raising FaultKinds would be counted beyond the end of the counts and left out
+// of the summary. The compiler holds the names (a switch over every kind).
+TEST(FaultKinds, EachHasANameOfItsOwnAndNoneLiesBeyondThem) {
+    std::set<std::string> names;
+    for (int kind = 0; kind < FaultKinds; ++kind) {
+        const std::string name = FaultName(static_cast<Fault>(kind));
+        EXPECT_NE(name, "?") << "fault " << kind;
+        EXPECT_TRUE(names.insert(name).second) << "two faults are named " << name;
+    }
+    EXPECT_STREQ(FaultName(static_cast<Fault>(FaultKinds)), "?") << "a fault beyond FaultKinds";
 }
 
 }  // namespace

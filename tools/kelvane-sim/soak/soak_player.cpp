@@ -33,6 +33,18 @@ constexpr std::array<ControlPlay, 11> Controls = {{
     {sim::ControlNumber("doors"), 600, 1, 30},
 }};
 
+// The soak's player presses every control of the game's table, so that a control added
+// there is played too.
+constexpr bool PlaysEveryControl() {
+    for (const sim::GameControl& control : sim::GameControls) {
+        bool played = false;
+        for (const ControlPlay& play : Controls) played = played || play.control == control.number;
+        if (!played) return false;
+    }
+    return true;
+}
+static_assert(PlaysEveryControl(), "a control of sim::GameControls that the soak's player never presses");
+
 }  // namespace
 
 std::set<int> SoakPlayer::BeforeFrame(std::uint64_t frame) {

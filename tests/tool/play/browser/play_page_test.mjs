@@ -103,7 +103,8 @@ await withPlayPage({ tool, args: [], puppeteer, chromium, limitMs: TEST_TIME_LIM
   await page.keyboard.up('KeyF');
   check('holding F boards the locomotive', /^freight car 0 seat/.test(v.envelope.world.player.place),
         v.envelope.world.player.place);
-  v = await view();
+  // The strip is drawn with the next animation frame, which may come after the frame's data.
+  v = await waitFor('the status strip shows the cab', (w) => /freight cab/.test(w.strip.text), 2_000);
   check('the status strip says which seat in plain words', /freight cab, (right|left) seat/.test(v.strip.text) &&
         !/seat -?\d|commanded|key to world/.test(v.strip.text), v.strip.text);
   const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
