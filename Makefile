@@ -71,7 +71,8 @@ windows-for-tests: browser-for-tests build
 	    echo "make test: mingw-w64 or wine is missing (scripts/setup windows package): the Windows tests will skip"; \
 	fi
 
-# The Linux tests (not the Windows ones) built with clang-14, ASan and UBSan.
+# The Linux tests (not the Windows ones, nor the walls, which read only text) built with
+# clang-14, ASan and UBSan: the code under test at -O1, for speed, the tests at -O0.
 sanitize:
 	scripts/setup linux sanitize
 	cmake --preset sanitize
@@ -80,7 +81,7 @@ sanitize:
 
 # Fuzzes each target in FUZZ_TARGETS for FUZZ_SECONDS (default 600) in turn: the INI file
 # and its lines, scenario files and the play server's requests. The fuzz preset is the
-# sanitize one at -O1, for speed. A target's corpus grows in build/fuzz/fuzz/TARGET/corpus
+# sanitize one, in a tree of its own. A target's corpus grows in build/fuzz/fuzz/TARGET/corpus
 # from its seeds in tests/fuzz/seeds/TARGET; findings land in build/fuzz/fuzz/TARGET/ as
 # crash-* files (replay one: build/fuzz/tests/fuzz/TARGET FILE).
 FUZZ_SECONDS ?= 600

@@ -153,7 +153,8 @@ Place PlaceOf(const World& world) {
     return place;
 }
 
-std::string SeatWords(int seat) {
+// "the left seat", as the recording's comments name the seat.
+std::string TheSeat(int seat) {
     if (seat == -1) return "the left seat";
     if (seat == 0) return "the right seat";
     return "seat " + std::to_string(seat);
@@ -205,7 +206,7 @@ void HandRecording::AfterFrame(double, const World& world) {
         if (place.vehicle == "none") {
             moments_.push_back({frame, "the player is on foot again", "player_vehicle = \"none\""});
         } else {
-            moments_.push_back({frame, "the player sits in " + place.vehicle + ", " + SeatWords(*place.seat),
+            moments_.push_back({frame, "the player sits in " + place.vehicle + ", " + TheSeat(*place.seat),
                                 "player_vehicle = " + Quoted(place.vehicle) +
                                     "\nplayer_seat = " + std::to_string(*place.seat)});
         }

@@ -21,8 +21,6 @@ constexpr float BrakeGap = 15.0f;
 constexpr float StartGap = 25.0f;
 // The float nearest pi/2: a player exactly at right angles to the heading is ahead.
 constexpr float RightAngle = 1.5707964f;
-// Stands for "cannot stop" when the engineer has no brakes.
-constexpr float NoStopDistance = 100000.0f;
 
 // The train goes on at the cruise speed last sent, under the game's own control.
 void Release(CabState& state) { state.autopilotTrain = 0; }

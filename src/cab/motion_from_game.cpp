@@ -15,10 +15,8 @@ namespace {
 // Motion this far off the heading or more counts as backwards (about 17 degrees).
 constexpr double BackwardsAngle = 0.3;
 
-// A stopping run gives up after this many simulated frames ...
+// A stopping run gives up after this many simulated frames and reports NoStopDistance.
 constexpr int MaxStoppingFrames = 2000;
-// ... and then reports this distance, which the engineer treats as "cannot stop".
-constexpr float NoStopDistance = 100000.0f;
 
 }  // namespace
 

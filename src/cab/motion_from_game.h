@@ -23,9 +23,12 @@ float AccelerationStep(float speed, float maxSpeed, float acceleration);
 // still be stopped.
 float BrakingStep(float speed, float maxSpeed, float braking);
 
+// What a stopping distance says when the train cannot stop: the engineer brakes at once.
+inline constexpr float NoStopDistance = 100000.0f;
+
 // Distance the engineer needs to stop from this speed, simulated frame by frame with
 // the braking curve at settings.EngineerTopSpeed and the current frame time, which it
-// asks the game for once. 100000 when 2000 frames do not stop the train.
+// asks the game for once. NoStopDistance when 2000 frames do not stop the train.
 float StoppingDistance(float speed, float braking);
 
 // The speed steps never give an infinite or undefined value for finite arguments and

@@ -33,8 +33,6 @@ std::string Lowercase(std::string text) {
     return text;
 }
 
-std::string Quoted(const std::string& text) { return '"' + text + '"'; }
-
 const Settings& Defaults() {
     static const Settings defaults = [] {
         Settings settings;

@@ -6,8 +6,6 @@ namespace kelvane {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return '"' + text + '"'; }
-
 std::string LineList(const std::vector<int>& numbers) {
     std::string text = numbers.size() == 1 ? "line " : "lines ";
     for (std::size_t i = 0; i < numbers.size(); ++i) text += (i == 0 ? "" : ", ") + std::to_string(numbers[i]);

@@ -17,9 +17,9 @@ constexpr std::string_view ReadMore = "see README.txt in the Kelvane package";
 constexpr std::string_view SeeAlsoFirst = "README.txt in the Kelvane package: installing, the controls, every setting";
 constexpr std::string_view SeeAlsoSecond = "Kelvane.log beside this file: what Kelvane made of it when it last read it";
 
-class ConfigText {
+class DefaultFileText {
 public:
-    explicit ConfigText(const Settings& settings) : settings_(settings) {}
+    explicit DefaultFileText(const Settings& settings) : settings_(settings) {}
     void Line(std::string_view line = {}) {
         text_ += line;
         text_ += '\n';
@@ -49,7 +49,7 @@ bool MayExist(const std::filesystem::path& path) {
 }  // namespace
 
 std::string DefaultConfigText(const Settings& settings) {
-    ConfigText file(settings);
+    DefaultFileText file(settings);
     file.Line(std::string("; Kelvane ") + KELVANE_VERSION + " Configuration for Grand Theft Auto V (" +
               std::string(ReadMore) + ")");
     file.Line();

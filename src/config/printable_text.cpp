@@ -62,4 +62,6 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+std::string Quoted(const std::string& text) { return '"' + text + '"'; }
+
 }  // namespace kelvane

@@ -11,6 +11,9 @@ namespace kelvane {
 // everything else as it stands.
 std::string Printable(std::string_view text);
 
+// The text between double quotes, as a report names a word of the file.
+std::string Quoted(const std::string& text);
+
 // The text is valid UTF-8 (ASCII is).
 bool IsUtf8(std::string_view text);
 

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "commands.h"
+#include "linux_tool.h"
 #include "option_values.h"
 
 namespace kelvane_sim {

@@ -10,25 +10,16 @@
 #include <string>
 
 #include "command_options.h"
+#include "linux_tool.h"
 
 namespace kelvane_sim {
 
-// The Linux tool links what the Windows tool lacks: the pictures (cairo, pango, PLplot),
-// the play page's server (cpp-httplib), and the stand-in's C++ side, which soak and bench
-// drive. The Windows tool knows those commands by name only, to refuse them.
+// A command row of a command the Windows tool refuses: its two functions, and "has it".
 #ifdef _WIN32
-inline constexpr bool LinuxTool = false;
 #define KELVANE_SIM_LINUX_TOOL_ONLY(addOptions, run) nullptr, nullptr, false
 #else
-inline constexpr bool LinuxTool = true;
 #define KELVANE_SIM_LINUX_TOOL_ONLY(addOptions, run) addOptions, run, true
 #endif
-
-// The one wording in which the Windows tool refuses what only the Linux tool does
-// (pictures, play, soak, bench), after "kelvane-sim: ", before any output or folder.
-inline std::string LinuxToolOnly(const std::string& what) {
-    return what + " is in the Linux tool only, not in kelvane-sim.exe";
-}
 
 // An example of a command in the tool's --help: "kelvane-sim ARGUMENTS", and what it shows.
 struct CommandExample {

@@ -21,6 +21,7 @@
 #include "game_folder.h"
 #include "host_api/kelvane_sim_host.h"
 #include "option_values.h"
+#include "stand_in_lines.h"
 #include "play/play_page.h"
 #include "play/play_server.h"
 #include "plugin_module.h"
@@ -78,7 +79,6 @@ private:
 };
 
 void ToString(void* context, const char* line) { *static_cast<std::string*>(context) = line; }
-void ToStderr(void*, const char* line) { std::cerr << "kelvane-sim: " << line << '\n'; }
 void RecordingRefused(void*, const char* why) { std::cerr << "kelvane-sim play: --record: " << why << '\n'; }
 
 // Frames per second of wall time, over about the last second.
@@ -161,8 +161,8 @@ int RunPlayCommand(const PlayOptions& options) {
     if (options.record) recordPath = std::filesystem::absolute(*options.record);
     if (options.trace) tracePath = std::filesystem::absolute(*options.trace);
     GameFolder folder(options.gameDir);
-    const int loaded = scenarioPath ? KsimLoadScenarioFile(scenarioPath->c_str(), ToStderr, nullptr)
-                                    : KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr);
+    const int loaded = scenarioPath ? KsimLoadScenarioFile(scenarioPath->c_str(), StandInLineToStderr, nullptr)
+                                    : KsimLoadScenarioText(DefaultScenarioText, "the default ride", StandInLineToStderr, nullptr);
     if (loaded != 0) return 2;
     if (recordPath) {
         // Known before the ride, not after it: a ride that cannot be kept is not played.
@@ -222,7 +222,7 @@ int RunPlayCommand(const PlayOptions& options) {
         }
     }
     if (recordPath) {
-        if (KsimWriteRecording(recordPath->string().c_str(), ToStderr, nullptr) == 0) {
+        if (KsimWriteRecording(recordPath->string().c_str(), StandInLineToStderr, nullptr) == 0) {
             std::printf("kelvane-sim play: recorded the ride into %s; kelvane-sim run replays it\n",
                         recordPath->string().c_str());
         } else {

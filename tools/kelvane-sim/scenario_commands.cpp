@@ -15,6 +15,7 @@
 #include "game_folder.h"
 #include "host_api/kelvane_sim_host.h"
 #include "option_values.h"
+#include "stand_in_lines.h"
 #include "pictures/ride_pictures.h"
 #include "plugin_module.h"
 #include "progress.h"
@@ -74,7 +75,6 @@ void ToStdout(void* context, const char* line) {
 }
 // A trace line a frame: buffered, so a pipe that closes ends the run a buffer later.
 void TraceToStdout(void*, const char* line) { std::cout << line << '\n'; }
-void ToStderr(void*, const char* line) { std::cerr << "kelvane-sim: " << line << '\n'; }
 void ReportToStderr(void* context, const char* line) {
     static_cast<RunConsole*>(context)->progress->Clear();
     std::cerr << line << '\n';
@@ -184,7 +184,7 @@ void AddRideOptions(CommandOptions& options) {
 
 int RideCommand() {
     return PlayScenario(
-        "ride", [] { return KsimLoadScenarioText(DefaultScenarioText, "the default ride", ToStderr, nullptr); },
+        "ride", [] { return KsimLoadScenarioText(DefaultScenarioText, "the default ride", StandInLineToStderr, nullptr); },
         "the default ride", ride);
 }
 
@@ -197,7 +197,7 @@ void AddRunOptions(CommandOptions& options) {
 
 int RunCommand() {
     const std::string path = fs::absolute(runScenario).string();
-    return PlayScenario("run", [&] { return KsimLoadScenarioFile(path.c_str(), ToStderr, nullptr); },
+    return PlayScenario("run", [&] { return KsimLoadScenarioFile(path.c_str(), StandInLineToStderr, nullptr); },
                         runScenario.filename().string(), run);
 }
 

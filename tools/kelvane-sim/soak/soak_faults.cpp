@@ -15,11 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double FramesPerSecond = 60.0;
 constexpr float OneSecond = 1.0f;
 
 std::uint64_t Seconds(SoakRandom& random, double shortest, double longest) {
-    return static_cast<std::uint64_t>(random.Within(shortest, longest) * FramesPerSecond);
+    return static_cast<std::uint64_t>(random.Within(shortest, longest) * SoakFramesPerSecond);
 }
 
 // Values that a careless edit or a broken disk could leave behind.

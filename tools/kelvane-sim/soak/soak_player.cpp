@@ -8,8 +8,6 @@ namespace kelvane_sim {
 
 namespace {
 
-constexpr double FramesPerSecond = 60.0;
-
 // How a control is played: the chance of a press in a frame when it is not held, and
 // how long a press holds it. Enter is often held past the boarding delay, the throttle
 // long enough to build speed, the derailment key long enough to derail.
@@ -50,7 +48,7 @@ static_assert(PlaysEveryControl(), "a control of sim::GameControls that the soak
 std::set<int> SoakPlayer::BeforeFrame(std::uint64_t frame) {
     if (frame >= nextMove_) {
         Move();
-        nextMove_ = frame + static_cast<std::uint64_t>(random_.Within(3.0, 20.0) * FramesPerSecond);
+        nextMove_ = frame + static_cast<std::uint64_t>(random_.Within(3.0, 20.0) * SoakFramesPerSecond);
     }
     std::set<int> held;
     for (std::size_t i = 0; i < Controls.size(); ++i) {

@@ -6,6 +6,9 @@
 
 namespace kelvane_sim {
 
+// A soak plays 60 frames a second of game time: times drawn in seconds become frames.
+inline constexpr double SoakFramesPerSecond = 60.0;
+
 class SoakRandom {
 public:
     explicit SoakRandom(std::uint64_t seed) : engine_(seed) {}
