@@ -51,16 +51,27 @@ only="is in the Linux tool only, not in kelvane-sim.exe"
 refused "curves --out" "kelvane-sim: curves --out (curves.png) $only" curves fresh --out pictures
 check "curves --out: no folder made" test ! -e pictures
 refused "ride --out" "kelvane-sim: ride --out (hud.png, ride.png, map.png) $only" ride --out pictures
-for command in play soak bench; do
-    refused "$command" "kelvane-sim: $command $only" "$command"
-done
 
+# The commands each tool offers, as its --help lists them (the command table's rows).
+offered() { sed 's/\r$//' "$1" | sed -n '/^Subcommands:$/,/^$/p' | awk 'NR > 1 && NF { print $1 }' | sort; }
 alone --help >help.out
 check "the help: exit 0" test $? -eq 0
-check "the help offers lint, curves, config, ride and run" grep -Eq '^  lint +' help.out
-for hidden in '^  play ' '^  soak ' '^  bench ' 'kelvane-sim play' 'kelvane-sim soak' 'kelvane-sim bench' '--out'; do
-    check "the help offers nothing it cannot run: $hidden" bash -c "! grep -qe '$hidden' help.out"
+"$linux_tool" --help >linux-help.out
+offered help.out >offered.out
+offered linux-help.out >linux-offered.out
+for command in lint curves config ride run; do
+    check "the help offers $command" grep -qx "$command" offered.out
 done
+# Every command of the Linux tool that this one does not offer is refused by name.
+comm -23 linux-offered.out offered.out >linux-only.out
+for command in play soak bench; do
+    check "$command is the Linux tool's only" grep -qx "$command" linux-only.out
+done
+for command in $(cat linux-only.out); do
+    refused "$command" "kelvane-sim: $command $only" "$command"
+    check "the help offers nothing it cannot run: kelvane-sim $command" bash -c "! grep -qe 'kelvane-sim $command' help.out"
+done
+check "the help offers nothing it cannot run: --out" bash -c "! grep -qe '--out' help.out"
 alone curves --help >help.out
 check "curves --help offers no --out" bash -c "! grep -q -e '--out' help.out"
 alone ride --help >help.out
