@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -59,6 +60,36 @@ TEST(ControlTables, EveryControlThePlugInReadsIsTheStandInsUnderItsNameAndNumber
         const auto found = plugIn.find(control.name);
         EXPECT_TRUE(found != plugIn.end() && found->second == control.number)
             << control.name << " (" << control.number << ") is in the stand-in's table but the plug-in reads no such control";
+    }
+}
+
+// The text holds the name as a word of its own, not inside a longer name.
+bool NamesWord(const std::string& text, const std::string& name) {
+    const auto partOfName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const bool startsWord = at == 0 || !partOfName(text[at - 1]);
+        const bool endsWord = at + name.size() == text.size() || !partOfName(text[at + name.size()]);
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+// A control in the header that no file of the plug-in reads is one the cab forgot: the
+// stand-in, the references and the page would offer a key that does nothing in the game.
+TEST(ControlTables, ThePlugInReadsEveryControlOfItsHeader) {
+    std::string sources;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(PLUGIN_SOURCES)) {
+        const std::filesystem::path& file = entry.path();
+        if (!entry.is_regular_file() || std::filesystem::equivalent(file, PLUGIN_CONTROLS_HEADER)) continue;
+        if (file.extension() == ".cpp" || file.extension() == ".h") sources += kelvane_test::ReadFile(file);
+    }
+    const std::regex control(R"(^inline constexpr int ([A-Za-z]+Control) = \d+;.*)");
+    std::istringstream lines(kelvane_test::ReadFile(PLUGIN_CONTROLS_HEADER));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, control)) continue;
+        EXPECT_TRUE(NamesWord(sources, match[1].str()))
+            << match[1] << " is in the plug-in's header, but no file of the plug-in reads it";
     }
 }
 
