@@ -72,7 +72,7 @@ windows-for-tests: browser-for-tests build
 	fi
 
 # The Linux tests (not the Windows ones, nor the walls, which read only text) built with
-# clang-14, ASan and UBSan: the code under test at -O1, for speed, the tests at -O0.
+# clang-14, ASan and UBSan, at -O0.
 sanitize:
 	scripts/setup linux sanitize
 	cmake --preset sanitize
@@ -81,7 +81,7 @@ sanitize:
 
 # Fuzzes each target in FUZZ_TARGETS for FUZZ_SECONDS (default 600) in turn: the INI file
 # and its lines, scenario files and the play server's requests. The fuzz preset is the
-# sanitize one, in a tree of its own. A target's corpus grows in build/fuzz/fuzz/TARGET/corpus
+# sanitize one at -O1, for speed. A target's corpus grows in build/fuzz/fuzz/TARGET/corpus
 # from its seeds in tests/fuzz/seeds/TARGET; findings land in build/fuzz/fuzz/TARGET/ as
 # crash-* files (replay one: build/fuzz/tests/fuzz/TARGET FILE).
 FUZZ_SECONDS ?= 600
