@@ -30,22 +30,31 @@ std::string SnakeCase(const std::string& camel) {
     return name;
 }
 
-// The controls of the plug-in's header by name ("seat_left" for SeatLeftControl). Every
+// The controls of the plug-in's header, by their constants ("SeatLeftControl"). Every
 // constant there is a control or the input group, written one to a line; a line that
 // declares anything in another form fails the test, so that no control is skipped.
-std::map<std::string, int> PlugInControls() {
-    const std::regex control(R"(^inline constexpr int ([A-Za-z]+)Control = (\d+);.*)");
+std::map<std::string, int> PlugInControlConstants() {
+    const std::regex control(R"(^inline constexpr int ([A-Za-z]+Control) = (\d+);.*)");
     const std::regex group(R"(^inline constexpr int ControlGroup = \d+;.*)");
     std::map<std::string, int> controls;
     std::istringstream lines(kelvane_test::ReadFile(PLUGIN_CONTROLS_HEADER));
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         if (std::regex_match(line, match, control)) {
-            const bool first = controls.emplace(SnakeCase(match[1]), std::stoi(match[2])).second;
+            const bool first = controls.emplace(match[1], std::stoi(match[2])).second;
             EXPECT_TRUE(first) << "written twice: " << line;
         } else if (line.find("constexpr") != std::string::npos && !std::regex_match(line, group)) {
             ADD_FAILURE() << "a line of " << PLUGIN_CONTROLS_HEADER << " that is neither a control nor the group: " << line;
         }
+    }
+    return controls;
+}
+
+// The same controls by the names a scenario writes ("seat_left" for SeatLeftControl).
+std::map<std::string, int> PlugInControls() {
+    std::map<std::string, int> controls;
+    for (const auto& [constant, number] : PlugInControlConstants()) {
+        controls.emplace(SnakeCase(constant.substr(0, constant.size() - std::string("Control").size())), number);
     }
     return controls;
 }
@@ -83,13 +92,9 @@ TEST(ControlTables, ThePlugInReadsEveryControlOfItsHeader) {
         if (!entry.is_regular_file() || std::filesystem::equivalent(file, PLUGIN_CONTROLS_HEADER)) continue;
         if (file.extension() == ".cpp" || file.extension() == ".h") sources += kelvane_test::ReadFile(file);
     }
-    const std::regex control(R"(^inline constexpr int ([A-Za-z]+Control) = \d+;.*)");
-    std::istringstream lines(kelvane_test::ReadFile(PLUGIN_CONTROLS_HEADER));
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (!std::regex_match(line, match, control)) continue;
-        EXPECT_TRUE(NamesWord(sources, match[1].str()))
-            << match[1] << " is in the plug-in's header, but no file of the plug-in reads it";
+    for (const auto& control : PlugInControlConstants()) {
+        EXPECT_TRUE(NamesWord(sources, control.first))
+            << control.first << " is in the plug-in's header, but no file of the plug-in reads it";
     }
 }
 
